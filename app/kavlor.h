@@ -248,7 +248,8 @@ extern int ExcelSheetsHandle;
 extern int ExcelWorksheetHandle;
 extern int ExcelRangeHandle;
 
-// Sample arrays and recording state.
+// Sample arrays and recording state. The arrays are allocated with calloc and released with
+// free; a released array's pointer is set to null.
 extern double* point[NB_AFFICHAGES];     // NB_POINTS readings per display in use
 extern int* ptx;                         // x position of each reading, NB_POINTS entries
 extern double* ope;                      // computed-curve result, NB_POINTS entries
