@@ -49,7 +49,6 @@ enum UiEvent : int {
     EVENT_LEFT_DOUBLE_CLICK = 28,  // eventData1: y, eventData2: x
     EVENT_RIGHT_CLICK = 29,        // eventData1: y, eventData2: x
     EVENT_RIGHT_DOUBLE_CLICK = 30, // eventData1: y, eventData2: x
-    EVENT_DISCARD = 31,            // the panel or control is being discarded
 };
 
 // ---------------------------------------------------------------------------------------

@@ -19,14 +19,24 @@ using ControlFactory = std::function<QWidget*(QWidget* panelWidget, const QJsonO
 // false when the kind is already registered (the first registration stays).
 bool RegisterControlKind(const QString& kind, ControlFactory factory);
 
-// Attribute values of a kind's own attributes (2000..2999), passed to the handlers below
-// when SetCtrlAttribute / GetCtrlAttribute reach a control of that kind with an attribute
-// the layer does not handle itself (geometry, visible, dimmed, label are handled here).
+// Values of a kit's own attributes (2000..2999). When SetCtrlAttribute / GetCtrlAttribute
+// reach a control whose widget the layer did not build, with an attribute the layer does
+// not handle itself (geometry, visible, dimmed and label are handled for every widget), the
+// registered handlers are tried in registration order: a handler returns
+// UIE_INVALID_ATTRIBUTE when the widget or the attribute is not its own (then the next one
+// is tried), otherwise 0 or another UIE_ code.
 using AttributeValue = std::variant<int, double, std::string>;
-using AttributeSetter = std::function<int(QWidget* widget, int attribute, const AttributeValue&)>;
+using AttributeSetter =
+    std::function<int(QWidget* widget, int attribute, const AttributeValue& value)>;
 using AttributeGetter = std::function<int(QWidget* widget, int attribute, AttributeValue* value)>;
-// Returns false when the kind is unknown.
-bool RegisterControlAttributes(const QString& kind, AttributeSetter setter, AttributeGetter getter);
+void RegisterAttributeHandlers(AttributeSetter setter, AttributeGetter getter);
+
+// DuplicatePanel copies a control whose widget the layer did not build by asking the
+// registered duplicators in turn: each returns a copy of `source` made as a child of
+// `destinationPanelWidget` with the same state, or nullptr when `source` is not its kind of
+// widget. A control that no duplicator copies is rebuilt from its resource definition.
+using WidgetDuplicator = std::function<QWidget*(QWidget* source, QWidget* destinationPanelWidget)>;
+void RegisterWidgetDuplicator(WidgetDuplicator duplicator);
 
 // The client area of a panel (where its controls and child panels sit); nullptr when stale.
 QWidget* PanelWidget(int panel);
