@@ -103,8 +103,11 @@ class Kv517Sim {
     // Replaces the lines that 44 sends (CR added to each).
     void set_dump_lines(const std::vector<std::string>& lines);
     // Serves every value request (30, 31, 38m) from this function of the command text
-    // (without CR), instead of the fixed values; the kv517-sim program's live readings.
-    void set_value_source(std::function<std::string(const std::string& command)> source);
+    // (without CR) and the present status, instead of the fixed values; the kv517-sim
+    // program's live readings. It runs on the serving thread and must not call the
+    // simulator.
+    using ValueSource = std::function<std::string(const std::string& command, const SimStatus&)>;
+    void set_value_source(ValueSource source);
     // Time to wait before every answer, in seconds.
     void set_answer_delay(double seconds);
 
@@ -148,7 +151,7 @@ class Kv517Sim {
     std::vector<std::string> records_;
     std::vector<std::string> dumpLines_;
     bool dumpLinesSet_ = false;
-    std::function<std::string(const std::string&)> valueSource_;
+    ValueSource valueSource_;
     double answerDelay_ = 0.0;
     std::deque<PendingFault> faults_;
     std::vector<ReceivedCommand> log_;
