@@ -193,6 +193,14 @@ int Scan(std::string_view source, const char* format, Outputs&&... outputs) {
     }
 }
 
+// A char array as the source is read up to its terminator or its end, whichever comes first
+// (a reply buffer filled to its last byte has no terminator).
+template <std::size_t N, typename... Outputs>
+int Scan(const char (&source)[N], const char* format, Outputs&&... outputs) {
+    return Scan(std::string_view(source, strnlen(source, N)), format,
+                std::forward<Outputs>(outputs)...);
+}
+
 // On a file opened with OpenFile (platform/utility): written in text mode, every line feed
 // becomes CR LF on disk. Returns the number of values written.
 template <typename... Values> int FmtFile(int file, const char* format, const Values&... values) {

@@ -492,6 +492,16 @@ TEST(Scan, TextIntoAFixedBufferIsCut) {
     EXPECT_EQ(code, 0xB0);
 }
 
+TEST(Scan, ArraySourceWithoutTerminatorIsReadToItsEndOnly) {
+    struct {
+        char reply[4];
+        char after[4];
+    } bytes = {{'1', '2', '3', '4'}, {'5', '6', '7', '\0'}};
+    int value = 0;
+    EXPECT_EQ(Scan(bytes.reply, "%i", &value), 1);
+    EXPECT_EQ(value, 1234);
+}
+
 TEST(Scan, StopsAtTheFirstMismatchAndReportsFaults) {
     int a = 0, b = 0;
     EXPECT_EQ(Scan("1;2", "%i,%i", &a, &b), 1);

@@ -231,3 +231,15 @@ TEST_F(TextFiles, FilesCutOffEarly) {
     EXPECT_STREQ(names[0], "");
     CloseFile(in);
 }
+
+TEST_F(TextFiles, WritingAfterReadingToTheEndAppends) {
+    WriteAll(Path("KAVLOR.INI"), "1\r\n2\r\n");
+    const int file = OpenFile(Path("KAVLOR.INI"), FILE_READ_WRITE, FILE_OPEN_AS_IS);
+    FmtFile(file, "%s<0\n");
+    std::string line;
+    while (ReadLine(file, line) >= 0 && line != "***") {
+    }
+    EXPECT_EQ(FmtFile(file, "%s\n%s\n%s\n%s\n", "__1 /A.DAT", "", "", ""), 4);
+    CloseFile(file);
+    EXPECT_EQ(ReadAll(Path("KAVLOR.INI")), "0\r\n2\r\n__1 /A.DAT\r\n\r\n\r\n\r\n");
+}
