@@ -380,8 +380,8 @@ def about_box():
         textmsg(6, "Starting ...", 150, 20, w - 40, 18, font={"bold": True}),
         command(7, "__Web site", 198, 20, cb, width=110),
         textmsg(8, "Measurement logger for kv517 power meters", 62, 20, w - 40, 18),
-        textmsg(9, "Free software under the GNU General Public License, version 3 or later",
-                88, 20, w - 40, 30, font={"size": 8}),
+        textmsg(9, "Free software: GNU General Public License, version 3 or later", 88, 20,
+                w - 40, 18, font={"size": 8}),
     ]
     return panel(13, "PANEL_APROPOS", "About KAVLOR", 150, 200, w, 240, controls,
                  sizable=False, closable=False)
@@ -458,19 +458,21 @@ def web_dialog():
     w = 400
     cb = "SiteWeb"
     row2 = 52 + LABEL_GAP
+    row3 = row2 + FIELD_H + 12 + LABEL_GAP
+    text = row3 + FIELD_H + 20
     controls = [
-        command(2, "__OK", 242, w // 4 - BUTTON_W // 2, cb),
-        command(3, "Quit", 242, 3 * w // 4 - BUTTON_W // 2, cb),
+        command(2, "__OK", text + 104, w // 4 - BUTTON_W // 2, cb),
+        command(3, "Quit", text + 104, 3 * w // 4 - BUTTON_W // 2, cb),
         binary(4, "WEB server", 16, 16, 110, "On", "Off", value=0, callback=cb,
                labelVisible=False),
         numeric(5, "Period between updates (min)", row2, 16, 90, "int", 1, 1, 1440, 0),
-        numeric(6, "Maximum number of connections", row2, 212, 90, "int", 10, 1, 1000, 0),
-        textmsg(7, "", 198, 36, w - 52, 18, font={"bold": True}),
-        textmsg(8, "or", 176, 16, w - 32, 18),
-        textmsg(9, "The WEB server address is :", 132, 16, w - 32, 18),
-        textmsg(11, "", 154, 36, w - 52, 18, font={"bold": True}),
+        numeric(6, "Maximum number of connections", row3, 16, 90, "int", 10, 1, 1000, 0),
+        textmsg(7, "", text + 66, 36, w - 52, 18, font={"bold": True}),
+        textmsg(8, "or", text + 44, 16, w - 32, 18),
+        textmsg(9, "The WEB server address is :", text, 16, w - 32, 18),
+        textmsg(11, "", text + 22, 36, w - 52, 18, font={"bold": True}),
     ]
-    return dialog(19, "PANEL_WEB", "WEB server", w, 282, controls)
+    return dialog(19, "PANEL_WEB", "WEB server", w, text + 144, controls)
 
 
 def panels():
