@@ -226,6 +226,15 @@ TEST(Fmt, FixedTargetIsNeverOverrun) {
     EXPECT_STREQ(guard, "   12 abcdefghi");
 }
 
+TEST(Fmt, SpanTargetsAndOutputsKeepTheirSize) {
+    char storage[8] = "";
+    EXPECT_EQ(Fmt(std::span<char>(storage, 5), "%s", "abcdefgh"), 1);
+    EXPECT_STREQ(storage, "abcd");
+    char word[8] = "";
+    EXPECT_EQ(Scan("wordiness", "%s", std::span<char>(word, 3)), 1);
+    EXPECT_STREQ(word, "wo");
+}
+
 TEST(Fmt, TargetKeepsItsStartAndIsFilledUpWhenShorter) {
     char text[20] = "CH";
     Fmt(text, "%s[i3]<:%i", 7);

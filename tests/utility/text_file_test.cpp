@@ -170,8 +170,10 @@ TEST_F(TextFiles, ReadLineIntoABufferAndWriteLine) {
     EXPECT_EQ(WriteLine(out, "a rather long first line"), 0);
     EXPECT_EQ(WriteLine(out, "N°2"), 0);
     EXPECT_EQ(WriteLine(out, ""), 0);
+    EXPECT_EQ(FmtFile(out, "%s\n", "cr lf\r\ninside"), 1); // a CR LF is not doubled
     CloseFile(out);
-    EXPECT_EQ(ReadAll(Path("lines.txt")), "a rather long first line\r\nN°2\r\n\r\n");
+    EXPECT_EQ(ReadAll(Path("lines.txt")),
+              "a rather long first line\r\nN°2\r\n\r\ncr lf\r\ninside\r\n");
 
     const int in = OpenFile(Path("lines.txt"), FILE_READ_ONLY, FILE_OPEN_AS_IS);
     char buffer[3];
@@ -180,6 +182,10 @@ TEST_F(TextFiles, ReadLineIntoABufferAndWriteLine) {
     EXPECT_EQ(ReadLine(in, buffer), 1); // "N°2": the ° does not fit whole
     EXPECT_STREQ(buffer, "N");
     EXPECT_EQ(ReadLine(in, buffer), 0);
+    std::string line;
+    EXPECT_EQ(ReadLine(in, line), 5);
+    EXPECT_EQ(ReadLine(in, line), 6);
+    EXPECT_EQ(line, "inside");
     EXPECT_EQ(ReadLine(in, buffer), kReadLineEnd);
     CloseFile(in);
 }
