@@ -24,6 +24,9 @@ LABEL_GAP = 18
 BUTTON_W, BUTTON_H = 84, 26
 FIELD_H = 22
 WINDOW_BACKGROUND = "#E0E0E0"
+# Dialogs are children of the main window: placed near its top left corner, they stay whole
+# inside the smallest main window the settings give (580 x 350).
+DIALOG_TOP, DIALOG_LEFT = 24, 24
 
 # Names of the quantities, in the order of the function values.
 MAIN_FUNCTIONS = ["A AC+DC", "A AC", "A DC", "CF (A)", "V AC+DC", "V AC", "V DC", "CF (V)",
@@ -129,8 +132,8 @@ def panel(pid, name, title, top, left, width, height, controls, **extra):
 
 def dialog(pid, name, title, width, height, controls):
     """A setup dialog: a fixed-size child of the main window shown as a modal popup."""
-    return panel(pid, name, title, 90, 60, width, height, controls, sizable=False,
-                 closable=False)
+    return panel(pid, name, title, DIALOG_TOP, DIALOG_LEFT, width, height, controls,
+                 sizable=False, closable=False)
 
 
 def buttons_row(top, width, ok, quit_, callback, ok_label="__OK", quit_label="Quit"):
@@ -217,11 +220,11 @@ def trigger_dialog():
         numeric(6, "Slope (/s)", row2, 316, 138, "double", 0.0, -1e99, 1e99, 4, cb, dimmed=True),
         string(7, "Relative time", row3, 16, 136, 8, "00:00:00", dimmed=True),
         string(8, "Absolute time", row3, 166, 186, 19, "", dimmed=True),
-        command(9, "__OK", row4 + 110, w // 4 - BUTTON_W // 2, cb),
-        command(10, "Quit", row4 + 110, 3 * w // 4 - BUTTON_W // 2, cb),
-        listbox(11, "Summary", row4, 16, w - 32, 96, labelVisible=False),
+        command(9, "__OK", row4 + 92, w // 4 - BUTTON_W // 2, cb),
+        command(10, "Quit", row4 + 92, 3 * w // 4 - BUTTON_W // 2, cb),
+        listbox(11, "Summary", row4, 16, w - 32, 80, labelVisible=False),
     ]
-    return dialog(5, "PANEL_DECLENCH", "Trigger mode", w, row4 + 150, controls)
+    return dialog(5, "PANEL_DECLENCH", "Trigger mode", w, row4 + 132, controls)
 
 
 def scales_dialog():
@@ -320,36 +323,36 @@ def interval_dialog():
 
 
 def measurement_dialog():
-    w = 600
+    w = 520
     cb = "config_mesure"
-    col_fn, col_range, col_second = 120, 288, 416
+    col_fn, col_range, col_second = 104, 252, 364
     range_items = [("1st Range", 1), ("2nd Range", 2), ("Auto Range", 8)]
     second_items = [("None", 0), ("Hz", 1), ("V AC+DC", 4), ("V AC", 5), ("V DC", 6),
                     ("A AC+DC", 8)]
     controls = [
-        textmsg(18, "1st Display", 12, col_fn, 156, 18, font={"bold": True}),
-        textmsg(19, "Range", 12, col_range, 116, 18, font={"bold": True}),
-        textmsg(20, "2nd Display", 12, col_second, 156, 18, font={"bold": True}),
+        textmsg(18, "1st Display", 10, col_fn, 140, 18, font={"bold": True}),
+        textmsg(19, "Range", 10, col_range, 104, 18, font={"bold": True}),
+        textmsg(20, "2nd Display", 10, col_second, 144, 18, font={"bold": True}),
     ]
     for i in range(4):
-        top = 36 + 34 * i
-        controls.append(textmsg(21 + i, f"Channel {i + 1} :", top + 2, 12, 104, 18))
-        controls.append(ring(4 + i, f"CH{i + 1} 1st Display", top, col_fn, 156,
+        top = 32 + 30 * i
+        controls.append(textmsg(21 + i, f"Channel {i + 1} :", top + 2, 12, 88, 18))
+        controls.append(ring(4 + i, f"CH{i + 1} 1st Display", top, col_fn, 140,
                              [(t, v) for v, t in enumerate(MAIN_FUNCTIONS)], value=0,
                              callback=cb, labelVisible=False))
-        controls.append(ring(8 + i, f"CH{i + 1} Range", top, col_range, 116, range_items,
+        controls.append(ring(8 + i, f"CH{i + 1} Range", top, col_range, 104, range_items,
                              value=8, labelVisible=False))
-        controls.append(ring(12 + i, f"CH{i + 1} 2nd Display", top, col_second, 156,
+        controls.append(ring(12 + i, f"CH{i + 1} 2nd Display", top, col_second, 144,
                              second_items, value=0, labelVisible=False))
-    switch_top = 36 + 34 * 4 + 12 + LABEL_GAP
+    switch1 = 32 + 30 * 4 + 6 + LABEL_GAP
+    switch2 = switch1 + FIELD_H + 2 + 8 + LABEL_GAP
     controls += [
-        binary(16, "To consolidate the displays per type", switch_top, 12, 84, "On", "Off"),
-        binary(17, "To consolidate the displays per instrument", switch_top, w // 2, 84,
-               "On", "Off"),
+        binary(16, "To consolidate the displays per type", switch1, 12, 84, "On", "Off"),
+        binary(17, "To consolidate the displays per instrument", switch2, 12, 84, "On", "Off"),
     ]
-    controls += buttons_row(switch_top + 48, w, 2, 3, cb)
+    controls += buttons_row(switch2 + 38, w, 2, 3, cb)
     controls.sort(key=lambda c: c["id"])
-    return dialog(11, "PANEL_TYPEMESURE", "Type of measurement", w, switch_top + 88, controls)
+    return dialog(11, "PANEL_TYPEMESURE", "Type of measurement", w, switch2 + 76, controls)
 
 
 def text_label_dialog():
@@ -383,7 +386,7 @@ def about_box():
         textmsg(9, "Free software: GNU General Public License, version 3 or later", 88, 20,
                 w - 40, 18, font={"size": 8}),
     ]
-    return panel(13, "PANEL_APROPOS", "About KAVLOR", 150, 200, w, 240, controls,
+    return panel(13, "PANEL_APROPOS", "About KAVLOR", DIALOG_TOP, DIALOG_LEFT, w, 240, controls,
                  sizable=False, closable=False)
 
 
@@ -416,7 +419,8 @@ def progress_popup():
          "min": 0.0, "max": 100.0, **geometry(28, 16, 180, 18)},
         textmsg(4, "0 %", 30, 208, 76, 18, font={"bold": True}),
     ]
-    return panel(16, "PANEL_PROGRESSION", "Please wait ...", 200, 250, w, 80, controls,
+    return panel(16, "PANEL_PROGRESSION", "Please wait ...", DIALOG_TOP, DIALOG_LEFT, w, 80,
+                 controls,
                  sizable=False, closable=False)
 
 

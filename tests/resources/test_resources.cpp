@@ -424,8 +424,9 @@ TEST(ResourceFile, MenuBarHoldsEveryIdOnceInItsMenu) {
     }
     EXPECT_EQ(entries.find(14)->second.menu, 2);
     for (const auto& [id, entry] : entries) {
-        if (!entry.item["separator"].toBool())
-            EXPECT_FALSE(entry.item["label"].toString().isEmpty()) << "item " << id;
+        const bool labelled =
+            entry.item["separator"].toBool() || !entry.item["label"].toString().isEmpty();
+        EXPECT_TRUE(labelled) << "item " << id << " has no label";
     }
 }
 
@@ -536,6 +537,18 @@ TEST(ResourceFile, ControlsFitTheirPanelWithoutOverlapping) {
                 EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
                     << name << ": controls " << boxes[i].first << " and " << boxes[j].first
                     << " overlap";
+    }
+}
+
+TEST(ResourceFile, DialogsFitInTheSmallestMainWindow) {
+    // Dialogs open as children of the main window, whose client area is 580 x 350 pixels
+    // with the default settings; a child's title bar takes about 20 pixels above its top.
+    const QRect mainClientArea(0, 0, 580, 350);
+    for (int id : {2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 14, 16, 18, 19}) {
+        const auto panel = panelById(id);
+        const QRect frame(panel["left"].toInt(), panel["top"].toInt() - 20, panel["width"].toInt(),
+                          panel["height"].toInt() + 20);
+        EXPECT_TRUE(mainClientArea.contains(frame)) << panel["name"].toString().toStdString();
     }
 }
 
