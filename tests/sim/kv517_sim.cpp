@@ -228,10 +228,11 @@ std::string Kv517Sim::Answer(const std::string& text) {
     const std::string ack(1, kAck), nak(1, kNak);
     auto line = [](const std::string& reply) { return reply + kCr; };
     auto last = [&] { return text.empty() ? '\0' : text.back(); };
-    auto flag = [&] { return last() == '1'; };
 
-    if (text == ">") return status_.remote = true, ack;
-    if (text == "?") return status_.remote = false, ack;
+    if (text == ">" || text == "?") {
+        status_.remote = text == ">";
+        return ack;
+    }
     if (text == "35") return line(statusReply_.empty() ? status_reply(status_) : statusReply_);
     if (text == "32") return line(rateReply_);
     if (text == "33")
@@ -263,27 +264,32 @@ std::string Kv517Sim::Answer(const std::string& text) {
         }
         return all;
     }
+    // Configuration commands: two code digits and one argument character, a digit or an
+    // offset digit (23 also takes 10 in decimal); each sets the field it stands for.
     std::string code = text.substr(0, 2);
-    int argument = text.size() == 3 ? text[2] - '0' : -1; // one digit or offset digit
-    if (code == "20" && argument >= 1 && argument <= 7) return status_.commut_soft = argument, ack;
-    if (code == "21" && argument >= 0) return status_.display1 = argument, ack;
-    if (code == "22" && argument >= 0) return status_.range1 = argument, ack;
-    if (code == "23" && (argument >= 0 || text == "2310")) {
-        status_.display2 = text == "2310" ? 10 : argument;
-        return ack;
-    }
-    if (code == "40" && argument >= 0 && argument <= 13) return ack;
-    if (code == "41" && (text == "410" || text == "411")) return status_.talk = flag(), ack;
-    if (code == "42" && (last() == '0' || last() == '1') && argument >= 0)
-        return status_.store = flag(), ack;
-    if (code == "46" && (last() == '0' || last() == '1') && argument >= 0)
-        return status_.surv = flag(), ack;
-    if (code == "47" && (last() == '0' || last() == '1') && argument >= 0)
-        return status_.hold = flag(), ack;
-    if (code == "37" && (last() == '0' || last() == '1') && argument >= 0) return ack;
-    if (code == "48" && text.size() == 4 && IsDigit(text[2]) && IsDigit(text[3])) return ack;
-    if (code == "49" && text.size() == 7) return ack;
-    return nak;
+    int argument = text == "2310" ? 10 : text.size() == 3 ? text[2] - '0' : -1;
+    auto in = [&](int lowest, int highest) { return argument >= lowest && argument <= highest; };
+    if (code == "20" && in(1, 7))
+        status_.commut_soft = argument;
+    else if (code == "21" && in(0, 15))
+        status_.display1 = argument;
+    else if (code == "22" && in(0, 15))
+        status_.range1 = argument;
+    else if (code == "23" && in(0, 15))
+        status_.display2 = argument;
+    else if (code == "41" && in(0, 1))
+        status_.talk = argument;
+    else if (code == "42" && in(0, 1))
+        status_.store = argument;
+    else if (code == "46" && in(0, 1))
+        status_.surv = argument;
+    else if (code == "47" && in(0, 1))
+        status_.hold = argument;
+    else if (!((code == "40" && in(0, 13)) || (code == "37" && in(0, 1)) ||
+               (code == "48" && text.size() == 4 && IsDigit(text[2]) && IsDigit(text[3])) ||
+               (code == "49" && text.size() == 7)))
+        return nak;
+    return ack;
 }
 
 void Kv517Sim::Handle(const std::string& bytes, Clock::time_point received) {
