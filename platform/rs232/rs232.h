@@ -19,12 +19,13 @@
 enum Rs232Error {
     kRs232NoError = 0,
     kRs232UnknownSystemError = -1,
-    kRs232PortDoesNotExist = -2, // no such device
+    kRs232PortDoesNotExist = -2, // no such device, or no hardware behind its node
     kRs232PortNotOpen = -3,      // the call names a port that is not open
     kRs232OutOfMemory = -4,
     kRs232AlreadyOpen = -5,      // the device is in use by another port or program
     kRs232InvalidParameter = -6, // port number, baud rate, parity, bits or sizes refused
-    kRs232CannotOpenPort = -7,   // the name cannot be opened as a serial device
+    kRs232CannotOpenPort = -7,   // the name is no terminal device (a file, a directory),
+                                 // or opening it is refused (permissions)
     kRs232WriteFailed = -8,
     kRs232ReadFailed = -9, // read error, or the device hung up
     kRs232Timeout = -99,
