@@ -113,7 +113,7 @@ class Kv517Sim {
 
     // Faults: the next `times` commands whose text (without CR) begins with `command`
     // ("" matches every command) get `fault` instead of their normal answer. Faults queue
-    // up in the order given.
+    // up in the order given. Empty lines and the ESC byte, which get no answer, take none.
     void inject(Fault fault, int times = 1, const std::string& command = "",
                 double delaySeconds = 0.0);
     void clear_faults();

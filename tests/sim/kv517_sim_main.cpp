@@ -4,8 +4,8 @@
 //   kv517-sim --link <path>   also makes <path> a symbolic link to it (removed at exit)
 //   kv517-sim --stdio         serves commands typed on its own standard input instead
 //
-// It answers with slowly changing plausible readings for the selected function. Stop it
-// with Ctrl+C.
+// It answers with slowly changing plausible readings of the selected function and second
+// display. Stop it with Ctrl+C.
 #include "kv517_sim.h"
 
 #include <atomic>
@@ -39,7 +39,19 @@ std::string LiveValue(const std::string& command, const kv517sim::SimStatus& sta
                       kv517sim::Clock::time_point start) {
     using kv517sim::frame;
     double t = std::chrono::duration<double>(kv517sim::Clock::now() - start).count();
-    if (command == "31") return frame(Drifting(50.0, 0.05, t, "%6.2f"), " H");
+    if (command == "31") {
+        switch (status.display2) {
+        case 2: return frame(Drifting(0.93, 0.02, t, "%6.2f"), " c  L");
+        case 3: return frame(Drifting(47.0, 0.5, t, "%6.2f"), "uF");
+        case 4: return frame(Drifting(230.0, 2.5, t, "%6.1f"), " V    +");
+        case 5: return frame(Drifting(230.0, 2.5, t, "%6.1f"), " V");
+        case 6: return frame(Drifting(12.0, 0.2, t, "%6.2f"), " V  D");
+        case 8: return frame(Drifting(4.2, 0.4, t, "%6.3f"), " A    +");
+        case 9: return frame(Drifting(4.2, 0.4, t, "%6.3f"), " A");
+        case 10: return frame(Drifting(0.5, 0.05, t, "%6.3f"), " A  D");
+        default: return frame(Drifting(50.0, 0.05, t, "%6.2f"), " H");
+        }
+    }
     switch (status.commut_soft) {
     case 1: return frame(Drifting(4.2, 0.4, t, "%6.3f"), " A");
     case 3: return frame(Drifting(0.966, 0.05, t, "%6.3f"), "kVA");
