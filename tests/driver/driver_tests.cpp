@@ -398,23 +398,22 @@ TEST_F(DriverTest, TalkerOffWithASilentInstrumentStillSendsTheEscape) {
 TEST_F(DriverTest, CommandsWaitBeforeTheyAreSent) {
     Open();
     ASSERT_EQ(kv517_voltage(0, 8, 10), 0);
-    ASSERT_EQ(Sent(5).size(), 5u);
-    auto log = sim.commands();
+    ASSERT_EQ(kv517_talker(0), 0);
+    ASSERT_EQ(kv517_lcd(1), 0);
+    const Lines expected = {"35\r", "202\r", "210\r", "228\r", "23:\r",
+                            "\x1b", "410\r", "35\r",  "371\r"};
+    ASSERT_EQ(Sent(expected.size()), expected);
+    const auto log = sim.commands();
     EXPECT_GE(Gap(log[0], log[1]), 0.1) << "before 202";
     EXPECT_GE(Gap(log[1], log[2]), 0.1) << "before 21";
     EXPECT_GE(Gap(log[2], log[3]), 0.1) << "before 22";
     EXPECT_GE(Gap(log[3], log[4]), 0.1) << "before 23";
-
-    sim.clear_commands();
-    ASSERT_EQ(kv517_talker(0), 0);
-    ASSERT_EQ(kv517_lcd(1), 0);
-    ASSERT_EQ(Sent(4).size(), 4u);
-    log = sim.commands();
+    EXPECT_GE(Gap(log[4], log[5]), 0.2) << "before the escape";
     // The escape gets no answer: the simulator stamps it when it reads it, a moment after
     // the driver wrote it and began its wait.
-    EXPECT_GE(Gap(log[0], log[1]), 0.1 - 0.002) << "before 410";
-    EXPECT_GE(Gap(log[1], log[2]), 0.2) << "before the status request";
-    EXPECT_GE(Gap(log[2], log[3]), 0.1) << "before 37";
+    EXPECT_GE(Gap(log[5], log[6]), 0.1 - 0.002) << "before 410";
+    EXPECT_GE(Gap(log[6], log[7]), 0.2) << "before the status request";
+    EXPECT_GE(Gap(log[7], log[8]), 0.1) << "before 37";
 }
 
 TEST_F(DriverTest, SwitchPositionRefusesTheFunction) {
