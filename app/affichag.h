@@ -1,0 +1,14 @@
+// The Display menu, acting on the active data window Info[grafic].
+#pragma once
+
+// Zoom factors of a graph window's x axis, by zoom index (7 is factor 1); the visible width
+// of the axis is ceil(150 / factor) x steps.
+inline constexpr int kNbZooms = 11;
+inline constexpr double kFacteursZoom[kNbZooms] = {0.005, 0.01, 0.02, 0.05, 0.1, 0.2,
+                                                   0.5,   1.0,  2.0,  5.0,  10.0};
+
+// Menu callback of the Display menu.
+void Gestion_affichage(int menuBar, int menuItem, void* callbackData, int panel);
+
+// Writes the zoom text of the active graph window ("X 2", "/ 50") into its control 4.
+void affiche_zoom();
