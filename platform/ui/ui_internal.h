@@ -1,0 +1,242 @@
+// Shared inside the ui layer: the object store behind the int handles, the dispatch of
+// callbacks with the no-re-entry rule for timers, and the guard that keeps changes made by
+// code from raising events.
+#pragma once
+
+#include "popup_handler.h"
+#include "ui.h"
+#include "ui_extension.h"
+
+#include <QAbstractListModel>
+#include <QAction>
+#include <QFont>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui_detail {
+
+// Properties that tie widgets to their handles: the panel on its frame and client area,
+// the control id on a control's widget.
+inline constexpr const char* kPanelProperty = "kavlorPanel";
+inline constexpr const char* kControlProperty = "kavlorControl";
+
+struct ListItem {
+    QString label;
+    int value = 0;
+};
+
+// The items of a list box: a flat model that appends in constant time, so that the data
+// table of 30000 lines stays fast.
+class ItemListModel : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    std::vector<ListItem>& items() { return items_; }
+    void insert(int index, ListItem item);
+    void replace(int index, ListItem item);
+    void remove(int index, int count);
+    void assign(const std::vector<ListItem>& items);
+    void clear();
+
+  private:
+    std::vector<ListItem> items_;
+};
+
+struct Control {
+    int id = 0;
+    int kind = 0;     // CTRL_ kind
+    QString kindName; // the resource file's kind name
+    QJsonObject definition;
+    QPointer<QWidget> body; // nullptr for timers
+    QPointer<QLabel> label; // nullptr when the kind shows no separate label
+    QString labelText;
+    bool labelVisible = true;
+    bool visible = true;
+    bool dimmed = false; // a dimmed timer does not tick
+    CtrlCallbackPtr callback = nullptr;
+    void* callbackData = nullptr;
+    int mode = VAL_HOT;
+    int dataType = VAL_INTEGER;
+    std::optional<int> textColor, textBackground, background, frameColor;
+    QFont font;
+    // numerics and slides
+    double minimum = 0, maximum = 0, increment = 1;
+    int precision = 0;
+    int format = VAL_DECIMAL_FORMAT;
+    double slideValue = 0;
+    int colorValue = 0;
+    // binary switch
+    QString onText = "On", offText = "Off";
+    int maxLength = 0;
+    bool autoSize = false;              // text messages without a width follow their text
+    ItemListModel* listModel = nullptr; // list boxes; owned by the view
+    // timers
+    QPointer<QTimer> timer;
+    double interval = 1.0;
+    bool enabled = true;
+    bool tickPending = false; // a tick fell due while a program callback ran
+};
+
+struct Panel {
+    int handle = 0;
+    int resourceId = 0;
+    QString fileName;
+    QJsonObject definition;
+    int parent = 0;
+    QPointer<QWidget> frame;  // the top-level window, or the child panel's frame
+    QPointer<QWidget> client; // where controls and child panels sit
+    bool topLevel = true;
+    std::map<int, std::unique_ptr<Control>> controls;
+    int nextControlId = 1;
+    PanelCallbackPtr callback = nullptr;
+    void* callbackData = nullptr;
+    int menuBar = 0;
+    int closeControl = 0;
+    QString title;
+    std::optional<int> background;
+    int titleBarColor = 0x000080;
+    int titleColor = 0xFFFFFF;
+    bool sizable = true;
+    bool closable = true;
+    bool installedAsPopup = false;
+    int activeControl = 0;
+};
+
+struct MenuEntry {
+    int id = 0;
+    int parent = 0; // the menu (or submenu item) that holds it; 0 for the bar's menus
+    bool separator = false;
+    QString name; // as set, "__" before the access key
+    QPointer<QAction> action;
+    QPointer<QMenu> menu; // menus and submenu items
+    MenuCallbackPtr callback = nullptr;
+    void* callbackData = nullptr;
+    bool checked = false;
+    bool dimmed = false;
+    std::vector<int> children;
+};
+
+struct MenuBar {
+    int handle = 0;
+    int panel = 0;
+    QPointer<QMenuBar> bar;
+    std::map<int, MenuEntry> entries;
+    std::vector<int> menus;
+    int nextId = 1;
+};
+
+struct Registry {
+    std::map<int, std::unique_ptr<Panel>> panels;
+    int nextPanelHandle = 1;
+    std::map<int, std::unique_ptr<MenuBar>> menuBars;
+    int nextMenuBarHandle = 1;
+    int activePanel = 0;
+    std::vector<int> popupStack;
+    int callbackDepth = 0;   // program callbacks running
+    int timerHold = 0;       // popups and drawing shown outside callbacks
+    int codeChangeDepth = 0; // changes made by code in progress
+    bool tickFlushScheduled = false;
+    std::map<std::string, CtrlCallbackPtr> controlCallbacks;
+    std::map<std::string, PanelCallbackPtr> panelCallbacks;
+    std::map<std::string, MenuCallbackPtr> menuCallbacks;
+    bool waitCursor = false;
+    int beepCount = 0;
+    bool quitRequested = false;
+    int quitCode = 0;
+};
+
+Registry& registry();
+
+// Creates the QApplication when the program has not made one.
+void EnsureApplication();
+// The directory of the running program; relative resource names are taken from it.
+QString ProgramDirectory();
+
+Panel* FindPanel(int handle);
+Control* FindControl(int panel, int control);
+MenuBar* FindMenuBar(int handle);
+
+// Marks a change made by code: user-event handlers stay silent while one is alive.
+struct CodeChange {
+    CodeChange() { ++registry().codeChangeDepth; }
+    ~CodeChange() { --registry().codeChangeDepth; }
+    CodeChange(const CodeChange&) = delete;
+    CodeChange& operator=(const CodeChange&) = delete;
+};
+inline bool ChangedByCode() {
+    return registry().codeChangeDepth > 0;
+}
+
+// Marks a program callback running: timer ticks that fall due wait until it returns.
+struct CallbackScope {
+    CallbackScope();
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+};
+
+// Holds timer ticks while a popup or drawing runs outside any callback.
+struct TimerHold {
+    TimerHold();
+    ~TimerHold();
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+};
+
+// Calls the callbacks. Panels and controls are looked up afresh, since a callback may
+// discard them.
+int CallControlCallback(int panel, int control, int event, int eventData1, int eventData2);
+int CallPanelCallback(int panel, int event, int eventData1, int eventData2);
+// A user's action on a control: silent while code changes it, and for indicators.
+void UserControlEvent(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
+void TimerFired(int panel, int control);
+
+// The user made a panel active (click, keyboard focus): lost and got focus, if it changed.
+void UserActivatedPanel(int panel);
+
+// Resource file
+const QJsonObject* FindPanelDefinition(const QString& fileName, int resourceId, int* error);
+const QJsonObject* FindMenuBarDefinition(const QString& fileName, int menuBarId, int* error);
+// Problems of a panel definition (and its menu bar), one line each; empty when loadable.
+std::vector<std::string> CheckPanelDefinition(const QString& fileName, const QJsonObject& panel);
+std::optional<int> ParseColor(const QJsonValue& value);
+bool IsExtensionKind(const QString& kind);
+int ControlKindFromName(const QString& name); // 0 when unknown
+
+// Controls
+int BuildControl(Panel& panel, const QJsonObject& definition); // returns the id or UIE_
+// Copies every control of `source`, with its present state, onto `destination`.
+void DuplicateControls(const Panel& source, Panel& destination);
+void DestroyControl(Panel& panel, Control& control);
+void PlaceControl(Control& control, int top, int left, int width, int height);
+int ControlTop(const Control& control);
+int ControlLeft(const Control& control);
+
+// Panels
+void DestroyPanelWidgets(Panel& panel);
+void ForgetPopup(int panel);
+
+// Menus
+int BuildMenuBar(Panel& panel, const QJsonObject& definition);
+void DestroyMenuBar(int handle);
+
+// Text
+QString AccessKeyText(const QString& name); // "__File" -> "&File", "&" -> "&&"
+int CopyBounded(const QString& text, char* buffer, std::size_t bufferSize);
+QString FromUtf8(const char* text);
+QColor ToQColor(int rgb);
+
+} // namespace ui_detail

@@ -1,0 +1,458 @@
+// Controls: values, attributes, lists, bounded reads, silence of changes made by code,
+// controls made at run time and the kits' extension points.
+#include "ui_fixture.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+using Controls = UiTest;
+
+enum KindsControl {
+    OK = 2,
+    CHECK = 3,
+    SWITCH = 4,
+    PORT = 5,
+    LEVEL = 6,
+    COLOUR = 7,
+    RING = 8,
+    LIST = 9,
+    NAME = 10,
+    NOTES = 11,
+    MESSAGE = 12,
+    BOX = 13,
+    PROGRESS = 14,
+    READOUT = 15
+};
+
+TEST_F(Controls, ChangesMadeByCodeRaiseNoEvents) {
+    const int panel = Load(KINDS);
+    DisplayPanel(panel);
+    PumpEvents();
+    SetCtrlVal(panel, CHECK, 0);
+    SetCtrlVal(panel, SWITCH, 1);
+    SetCtrlVal(panel, PORT, 3);
+    SetCtrlVal(panel, LEVEL, -2.25);
+    SetCtrlVal(panel, COLOUR, 0x00FF00);
+    SetCtrlVal(panel, RING, 2);
+    SetCtrlIndex(panel, RING, 0);
+    InsertListItem(panel, LIST, 0, "First", 9);
+    SetCtrlIndex(panel, LIST, 1);
+    SetCtrlVal(panel, LIST, 9);
+    DeleteListItem(panel, LIST, 0, 1);
+    ClearListCtrl(panel, LIST);
+    SetCtrlVal(panel, NAME, "changed");
+    SetCtrlVal(panel, NOTES, "two\nlines");
+    SetCtrlVal(panel, MESSAGE, "Done");
+    SetCtrlAttribute(panel, PORT, ATTR_MIN_VALUE, 4); // pushes the value up
+    SetCtrlAttribute(panel, LEVEL, ATTR_PRECISION, 1);
+    SetActiveCtrl(panel, NAME);
+    SetActiveCtrl(panel, LIST);
+    PumpEvents();
+    EXPECT_TRUE(EventLog().empty()) << EventLog().size() << " events";
+
+    // The same controls do speak when a person uses them.
+    UserClick(ControlWidget(panel, CHECK));
+    std::vector<int> checkEvents;
+    for (const LoggedEvent& event : Logged(LoggedEvent::Control))
+        if (event.control == CHECK) checkEvents.push_back(event.event);
+    EXPECT_EQ(checkEvents, (std::vector<int>{EVENT_GOT_FOCUS, EVENT_VAL_CHANGED, EVENT_COMMIT}))
+        << Describe(EventLog());
+    int checked = 0;
+    GetCtrlVal(panel, CHECK, &checked);
+    EXPECT_EQ(checked, 1);
+}
+
+TEST_F(Controls, IndicatorsTakeNoInput) {
+    const int panel = Load(KINDS);
+    DisplayPanel(panel);
+    PumpEvents();
+    UserClick(ControlWidget(panel, READOUT));
+    EXPECT_EQ(DeliverControlEvent(panel, READOUT, EVENT_COMMIT, 0, 0), 0);
+    EXPECT_TRUE(Logged(LoggedEvent::Control).empty()) << Describe(EventLog());
+}
+
+TEST_F(Controls, ValuesReadBackAsTheyWereSet) {
+    const int panel = Load(KINDS);
+    struct Case {
+        int control;
+        double set;
+        double expected;
+    } cases[] = {
+        {CHECK, 0, 0},        {CHECK, 5, 1},
+        {SWITCH, 1, 1},       {PORT, 2, 2},
+        {PORT, 9, 4},         {PORT, -3, 1},
+        {PORT, 2.6, 3},       {LEVEL, 1.125, 1.125},
+        {LEVEL, 11, 10},      {COLOUR, 0x123456, 0x123456},
+        {RING, 2, 2},         {RING, 0, 0},
+        {LIST, 1, 1},         {PROGRESS, 55, 55},
+        {PROGRESS, 150, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_EQ(SetCtrlVal(panel, c.control, c.set), 0);
+        double value = -1;
+        ASSERT_EQ(GetCtrlVal(panel, c.control, &value), 0);
+        EXPECT_DOUBLE_EQ(value, c.expected);
+    }
+    int whole = 0;
+    SetCtrlVal(panel, LEVEL, 2.5);
+    GetCtrlVal(panel, LEVEL, &whole);
+    EXPECT_EQ(whole, 3);
+
+    // A value the list does not hold is refused and the selection stays.
+    EXPECT_EQ(SetCtrlVal(panel, RING, 42), UIE_INVALID_VALUE);
+    GetCtrlVal(panel, RING, &whole);
+    EXPECT_EQ(whole, 0);
+    // Text and numbers do not mix.
+    EXPECT_EQ(SetCtrlVal(panel, NAME, 5), UIE_INVALID_VALUE);
+    EXPECT_EQ(SetCtrlVal(panel, PORT, "5"), UIE_INVALID_VALUE);
+    EXPECT_EQ(GetCtrlVal(panel, NAME, &whole), UIE_INVALID_VALUE);
+    EXPECT_EQ(GetCtrlVal(panel, OK, &whole), UIE_NOT_SUPPORTED);
+    char text[32];
+    EXPECT_EQ(GetCtrlVal(panel, NAME, text), 0);
+    EXPECT_STREQ(text, "KAVLOR");
+    EXPECT_EQ(GetCtrlVal(panel, MESSAGE, text), 0);
+    EXPECT_STREQ(text, "Ready");
+    SetCtrlVal(panel, NOTES, std::string("a\nb"));
+    GetCtrlVal(panel, NOTES, text);
+    EXPECT_STREQ(text, "a\nb");
+}
+
+TEST_F(Controls, TextReadsAreBoundedAndNeverSplitACharacter) {
+    const int panel = Load(KINDS);
+    struct Case {
+        const char* stored;
+        std::size_t room;
+        const char* expected;
+    } cases[] = {
+        {"abcdefgh", 5, "abcd"},
+        {"abc", 4, "abc"},
+        {"", 1, ""},
+        {"N\xC2\xB0 12", 4, "N\xC2\xB0"},
+        {"N\xC2\xB0 12", 3, "N"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 4, "\xC3\xA9"},
+        {"\xE2\x82\xAC", 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SetCtrlVal(panel, MESSAGE, c.stored);
+        char buffer[16];
+        std::memset(buffer, 'Z', sizeof buffer);
+        ASSERT_EQ(GetCtrlValText(panel, MESSAGE, buffer, c.room), 0);
+        EXPECT_STREQ(buffer, c.expected);
+        EXPECT_EQ(buffer[c.room], 'Z') << "nothing written past the room given";
+    }
+    char small[4];
+    SetCtrlAttribute(panel, PORT, ATTR_LABEL_TEXT, "A long label");
+    EXPECT_EQ(GetCtrlAttribute(panel, PORT, ATTR_LABEL_TEXT, small), 0);
+    EXPECT_STREQ(small, "A l");
+    EXPECT_EQ(GetLabelFromIndex(panel, RING, 1, small), 0);
+    EXPECT_STREQ(small, "1 s");
+    SetPanelAttribute(panel, ATTR_TITLE, "Every kind of control");
+    EXPECT_EQ(GetPanelAttribute(panel, ATTR_TITLE, small), 0);
+    EXPECT_STREQ(small, "Eve");
+}
+
+class ListKinds : public Controls, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ListKinds, InsertReplaceDeleteClearIndexAndLabels) {
+    const int panel = Load(KINDS);
+    const int list = GetParam();
+    ClearListCtrl(panel, list);
+    int count = -1, index = 5, value = -1;
+    GetNumListItems(panel, list, &count);
+    GetCtrlIndex(panel, list, &index);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(GetCtrlVal(panel, list, &value), UIE_INDEX_OUT_OF_RANGE);
+
+    ASSERT_EQ(InsertListItem(panel, list, VAL_APPEND, "b", 20), 0);
+    ASSERT_EQ(InsertListItem(panel, list, 0, "a", 10), 0);
+    ASSERT_EQ(InsertListItem(panel, list, 2, "d", 40), 0); // index == count appends
+    ASSERT_EQ(InsertListItem(panel, list, 2, "c", 30), 0);
+    EXPECT_EQ(InsertListItem(panel, list, 9, "x", 0), UIE_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(InsertListItem(panel, list, -2, "x", 0), UIE_INDEX_OUT_OF_RANGE);
+    auto labels = [&] {
+        std::string all;
+        GetNumListItems(panel, list, &count);
+        for (int at = 0; at < count; ++at) {
+            char label[8];
+            GetLabelFromIndex(panel, list, at, label);
+            GetValueFromIndex(panel, list, at, &value);
+            all += std::string(label) + std::to_string(value) + " ";
+        }
+        return all;
+    };
+    EXPECT_EQ(labels(), "a10 b20 c30 d40 ");
+
+    ASSERT_EQ(ReplaceListItem(panel, list, 1, "B", 21), 0);
+    EXPECT_EQ(ReplaceListItem(panel, list, 4, "x", 0), UIE_INDEX_OUT_OF_RANGE);
+    ASSERT_EQ(SetCtrlIndex(panel, list, 3), 0);
+    GetCtrlVal(panel, list, &value);
+    EXPECT_EQ(value, 40);
+    EXPECT_EQ(SetCtrlIndex(panel, list, 4), UIE_INDEX_OUT_OF_RANGE);
+    ASSERT_EQ(GetIndexFromValue(panel, list, &index, 30), 0);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(GetIndexFromValue(panel, list, &index, 99), UIE_INVALID_VALUE);
+    EXPECT_EQ(index, -1);
+
+    ASSERT_EQ(DeleteListItem(panel, list, 1, 1), 0);
+    EXPECT_EQ(labels(), "a10 c30 d40 ");
+    ASSERT_EQ(DeleteListItem(panel, list, 1, -1), 0); // every item from 1 on
+    EXPECT_EQ(labels(), "a10 ");
+    EXPECT_EQ(DeleteListItem(panel, list, 1, 1), UIE_INDEX_OUT_OF_RANGE);
+    GetCtrlIndex(panel, list, &index);
+    EXPECT_EQ(index, 0) << "a list with items keeps a selection";
+    ASSERT_EQ(ClearListCtrl(panel, list), 0);
+    GetNumListItems(panel, list, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(InsertListItem(panel, OK, -1, "x", 0), UIE_NOT_SUPPORTED);
+}
+
+INSTANTIATE_TEST_SUITE_P(RingAndListBox, ListKinds, ::testing::Values(RING, LIST));
+
+TEST_F(Controls, TheDataTableHoldsThirtyThousandLinesInAFixedPitchFont) {
+    const int main = Load(MAIN);
+    const int data = Load(DATA, main);
+    char line[64];
+    for (int n = 0; n < 30000; ++n) {
+        std::snprintf(line, sizeof line, "%5d  17/12/2026  10:00:00  %9.3f", n, n * 0.5);
+        ASSERT_EQ(InsertListItem(data, 2, VAL_APPEND, line, n), 0);
+        ASSERT_EQ(SetCtrlIndex(data, 2, n), 0);
+    }
+    int count = 0, index = 0, value = 0;
+    GetNumListItems(data, 2, &count);
+    GetCtrlIndex(data, 2, &index);
+    GetCtrlVal(data, 2, &value);
+    EXPECT_EQ(count, 30000);
+    EXPECT_EQ(index, 29999);
+    EXPECT_EQ(value, 29999);
+    GetLabelFromIndex(data, 2, 12345, line);
+    EXPECT_STREQ(line, "12345  17/12/2026  10:00:00   6172.500");
+    EXPECT_TRUE(QFontInfo(ControlWidget(data, 2)->font()).fixedPitch());
+    EXPECT_TRUE(EventLog().empty());
+    // The header is the list's label, in the list's font.
+    SetCtrlAttribute(data, 2, ATTR_LABEL_TEXT, "N°    Date");
+    GetCtrlAttribute(data, 2, ATTR_LABEL_TEXT, line);
+    EXPECT_STREQ(line, "N°    Date");
+    SetCtrlAttribute(data, 2, ATTR_TEXT_BGCOLOR, 0xFFFF00);
+    int color = 0;
+    GetCtrlAttribute(data, 2, ATTR_TEXT_BGCOLOR, &color);
+    EXPECT_EQ(color, 0xFFFF00);
+}
+
+TEST_F(Controls, AttributesReadBack) {
+    const int panel = Load(KINDS);
+    struct Case {
+        int control;
+        int attribute;
+        int value;
+    } cases[] = {
+        {PORT, ATTR_TOP, 130},
+        {PORT, ATTR_LEFT, 33},
+        {PORT, ATTR_WIDTH, 120},
+        {PORT, ATTR_HEIGHT, 24},
+        {PORT, ATTR_DIMMED, 1},
+        {PORT, ATTR_VISIBLE, 0},
+        {PORT, ATTR_TEXT_COLOR, 0xFF0000},
+        {NAME, ATTR_TEXT_BGCOLOR, 0x00FFFF},
+        {MESSAGE, ATTR_TEXT_COLOR, 0x0000FF},
+        {BOX, ATTR_FRAME_COLOR, 0x00FF00},
+        {BOX, ATTR_BACKCOLOR, VAL_TRANSPARENT},
+        {OK, ATTR_LABEL_VISIBLE, 0},
+        {LEVEL, ATTR_PRECISION, 4},
+        {LEVEL, ATTR_FORMAT, VAL_SCIENTIFIC_FORMAT},
+        {PORT, ATTR_MAX_VALUE, 3},
+        {NAME, ATTR_MAX_ENTRY_LENGTH, 5},
+        {PORT, ATTR_CTRL_MODE, VAL_INDICATOR},
+        {PORT, ATTR_TEXT_POINT_SIZE, 14},
+        {PORT, ATTR_TEXT_BOLD, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.control << " " << c.attribute);
+        ASSERT_EQ(SetCtrlAttribute(panel, c.control, c.attribute, c.value), 0);
+        int value = -1;
+        ASSERT_EQ(GetCtrlAttribute(panel, c.control, c.attribute, &value), 0);
+        EXPECT_EQ(value, c.value);
+    }
+    int kind = 0;
+    GetCtrlAttribute(panel, LIST, ATTR_CTRL_KIND, &kind);
+    EXPECT_EQ(kind, CTRL_LIST_BOX);
+    GetCtrlAttribute(panel, LEVEL, ATTR_DATA_TYPE, &kind);
+    EXPECT_EQ(kind, VAL_DOUBLE);
+    EXPECT_EQ(SetCtrlAttribute(panel, NAME, ATTR_MIN_VALUE, 1), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(SetCtrlAttribute(panel, CHECK, ATTR_INTERVAL, 1.0), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(SetCtrlAttribute(panel, LEVEL, ATTR_FORMAT, 99), UIE_INVALID_VALUE);
+}
+
+TEST_F(Controls, NumericsShowTheirPrecisionAndHoldBackValuesOutsideTheirRange) {
+    const int panel = Load(KINDS);
+    auto* level = qobject_cast<QAbstractSpinBox*>(ControlWidget(panel, LEVEL));
+    ASSERT_NE(level, nullptr);
+    SetCtrlVal(panel, LEVEL, 1.23456);
+    EXPECT_EQ(level->text(), "1.235");
+    SetCtrlAttribute(panel, LEVEL, ATTR_PRECISION, 1);
+    EXPECT_EQ(level->text(), "1.2");
+    double value = 0;
+    GetCtrlVal(panel, LEVEL, &value);
+    EXPECT_DOUBLE_EQ(value, 1.23456) << "the precision is how it shows, not what it holds";
+    SetCtrlAttribute(panel, LEVEL, ATTR_FORMAT, VAL_SCIENTIFIC_FORMAT);
+    EXPECT_EQ(level->text(), "1.2e+00");
+    SetCtrlAttribute(panel, PORT, ATTR_MIN_VALUE, 3);
+    int port = 0;
+    GetCtrlVal(panel, PORT, &port);
+    EXPECT_EQ(port, 3) << "raising the minimum lifts the value";
+    SetCtrlAttribute(panel, LEVEL, ATTR_MIN_VALUE, 5.5);
+    GetCtrlVal(panel, LEVEL, &value);
+    EXPECT_DOUBLE_EQ(value, 5.5);
+}
+
+TEST_F(Controls, ABinarySwitchShowsItsOnAndOffTexts) {
+    const int panel = Load(KINDS);
+    auto* button = qobject_cast<QAbstractButton*>(ControlWidget(panel, SWITCH));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Off");
+    SetCtrlAttribute(panel, SWITCH, ATTR_ON_TEXT, "Marche");
+    SetCtrlVal(panel, SWITCH, 1);
+    EXPECT_EQ(button->text(), "Marche");
+    char text[16];
+    GetCtrlAttribute(panel, SWITCH, ATTR_OFF_TEXT, text);
+    EXPECT_STREQ(text, "Off");
+    DisplayPanel(panel);
+    PumpEvents();
+    UserClick(button);
+    int on = 1;
+    GetCtrlVal(panel, SWITCH, &on);
+    EXPECT_EQ(on, 0);
+    EXPECT_EQ(button->text(), "Off");
+    ASSERT_FALSE(EventLog().empty());
+    EXPECT_EQ(EventLog().back().event, EVENT_COMMIT);
+}
+
+TEST_F(Controls, ControlsMadeAndDiscardedAtRunTime) {
+    const int panel = Load(KINDS);
+    const int readout = NewCtrl(panel, CTRL_TEXT_MSG, "", 4, 5);
+    const int box = NewCtrl(panel, CTRL_DECORATION, "", 3, 3);
+    ASSERT_GT(readout, READOUT);
+    ASSERT_GT(box, readout);
+    EXPECT_EQ(SetCtrlVal(panel, readout, "X = 12 s"), 0);
+    char text[16];
+    GetCtrlVal(panel, readout, text);
+    EXPECT_STREQ(text, "X = 12 s");
+    int top = 0;
+    GetCtrlAttribute(panel, readout, ATTR_TOP, &top);
+    EXPECT_EQ(top, 4);
+    SetCtrlAttribute(panel, box, ATTR_HEIGHT, 31);
+    SetCtrlAttribute(panel, box, ATTR_WIDTH, 84);
+    EXPECT_EQ(DiscardCtrl(panel, readout), 0);
+    EXPECT_EQ(SetCtrlVal(panel, readout, "stale"), UIE_INVALID_CONTROL);
+    EXPECT_EQ(DiscardCtrl(panel, readout), UIE_INVALID_CONTROL);
+    EXPECT_NE(NewCtrl(panel, CTRL_TEXT_MSG, "", 0, 0), readout) << "ids are not reused";
+    EXPECT_EQ(NewCtrl(panel, 999, "", 0, 0), UIE_INVALID_VALUE);
+}
+
+TEST_F(Controls, TheActiveControlAndTheUsersFocus) {
+    const int panel = Load(KINDS);
+    DisplayPanel(panel);
+    PumpEvents();
+    ASSERT_EQ(SetActiveCtrl(panel, NAME), 0);
+    EXPECT_EQ(GetActiveCtrl(panel), NAME);
+    EXPECT_TRUE(EventLog().empty());
+    UserClick(ControlWidget(panel, LIST));
+    EXPECT_EQ(GetActiveCtrl(panel), LIST);
+    bool gotFocus = false;
+    for (const LoggedEvent& event : Logged(LoggedEvent::Control))
+        gotFocus |= event.control == LIST && event.event == EVENT_GOT_FOCUS;
+    EXPECT_TRUE(gotFocus);
+}
+
+// A kit's control kind, registered as the graph kit registers its own.
+QWidget* MakeGauge(QWidget* panel, const QJsonObject& definition) {
+    auto* gauge = new QLabel(panel);
+    gauge->setObjectName("gauge");
+    gauge->setText(definition.value("caption").toString());
+    return gauge;
+}
+
+constexpr int ATTR_GAUGE_CAPTION = 2900;
+
+TEST_F(Controls, KitsAddTheirOwnKindsAttributesAndWidgets) {
+    static bool registered = [] {
+        RegisterControlKind("gauge", MakeGauge);
+        RegisterAttributeHandlers(
+            [](QWidget* widget, int attribute, const AttributeValue& value) {
+                auto* gauge = qobject_cast<QLabel*>(widget);
+                if (!gauge || gauge->objectName() != "gauge" || attribute != ATTR_GAUGE_CAPTION)
+                    return int(UIE_INVALID_ATTRIBUTE);
+                gauge->setText(QString::fromStdString(std::get<std::string>(value)));
+                return 0;
+            },
+            [](QWidget* widget, int attribute, AttributeValue* value) {
+                auto* gauge = qobject_cast<QLabel*>(widget);
+                if (!gauge || gauge->objectName() != "gauge" || attribute != ATTR_GAUGE_CAPTION)
+                    return int(UIE_INVALID_ATTRIBUTE);
+                *value = gauge->text().toStdString();
+                return 0;
+            });
+        return true;
+    }();
+    EXPECT_TRUE(registered);
+    EXPECT_FALSE(RegisterControlKind("gauge", MakeGauge)) << "the first registration stays";
+    EXPECT_FALSE(RegisterControlKind("command", MakeGauge)) << "our own kinds stay ours";
+
+    QTemporaryDir directory;
+    const QString path = directory.filePath("kit.uir");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"panels":[{"id":1,"controls":[{"id":3,"kind":"gauge","caption":"42",
+        "top":10,"left":20,"width":100,"height":30,"callback":"ControlEvents"}]}]})");
+    file.close();
+    std::string problems;
+    EXPECT_EQ(CheckResourceFile(path.toUtf8().constData(), &problems), 0) << problems;
+    const int panel = Keep(LoadPanel(0, path.toUtf8().constData(), 1));
+    ASSERT_GT(panel, 0);
+
+    auto* gauge = qobject_cast<QLabel*>(ControlWidget(panel, 3));
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->text(), "42");
+    EXPECT_EQ(gauge->geometry(), QRect(20, 10, 100, 30));
+    SetCtrlAttribute(panel, 3, ATTR_WIDTH, 150);
+    EXPECT_EQ(gauge->width(), 150);
+    ASSERT_EQ(SetCtrlAttribute(panel, 3, ATTR_GAUGE_CAPTION, "43"), 0);
+    char caption[8];
+    ASSERT_EQ(GetCtrlAttribute(panel, 3, ATTR_GAUGE_CAPTION, caption), 0);
+    EXPECT_STREQ(caption, "43");
+    EXPECT_EQ(SetCtrlAttribute(panel, 3, 2901, 1), UIE_INVALID_ATTRIBUTE);
+
+    // The kit runs the control's callback as a user's action would.
+    EXPECT_EQ(DeliverControlEvent(panel, 3, EVENT_LEFT_CLICK, 5, 6), 0);
+    ASSERT_EQ(EventLog().size(), 1u);
+    EXPECT_EQ(EventLog()[0].event, EVENT_LEFT_CLICK);
+    EXPECT_EQ(EventLog()[0].eventData2, 6);
+
+    // Replacing keeps id, place and callback.
+    auto* replacement = new QLabel("bar");
+    ASSERT_EQ(ReplaceControlWidget(panel, 3, replacement), 0);
+    EXPECT_EQ(ControlWidget(panel, 3), replacement);
+    EXPECT_EQ(replacement->geometry(), QRect(20, 10, 150, 30));
+    EXPECT_EQ(DeliverControlEvent(panel, 3, EVENT_COMMIT, 0, 0), 0);
+    EXPECT_EQ(EventLog().size(), 2u);
+
+    const int added = AddControlWidget(panel, new QLabel("extra"));
+    EXPECT_GT(added, 3);
+    EXPECT_EQ(ControlWidget(panel, added)->parentWidget(), PanelWidget(panel));
+    EXPECT_EQ(AddControlWidget(panel, nullptr), UIE_INVALID_VALUE);
+    EXPECT_EQ(DiscardCtrl(panel, added), 0);
+    EXPECT_EQ(ControlWidget(panel, added), nullptr);
+}
+
+} // namespace

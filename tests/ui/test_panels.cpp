@@ -1,0 +1,373 @@
+// Panels: geometry and colours, the active panel, modal popups, child panels' own events,
+// duplication, and stale handles.
+#include "ui_fixture.h"
+
+#include <QToolButton>
+
+#include <climits>
+
+namespace {
+
+using Panels = UiTest;
+
+int Attribute(int panel, int attribute) {
+    int value = -12345;
+    EXPECT_EQ(GetPanelAttribute(panel, attribute, &value), 0) << attribute;
+    return value;
+}
+
+TEST_F(Panels, ChildPanelGeometryAndTitleBarColoursReadBackExactly) {
+    const int main = Load(MAIN);
+    const int child = Load(DATA, main);
+    EXPECT_EQ(Attribute(child, ATTR_TOP), 70); // from the resource file
+    EXPECT_EQ(Attribute(child, ATTR_LEFT), 5);
+    EXPECT_EQ(Attribute(child, ATTR_HEIGHT), 150);
+    EXPECT_EQ(Attribute(child, ATTR_WIDTH), 300);
+    const struct {
+        int attribute;
+        int value;
+    } cases[] = {{ATTR_TOP, 170},
+                 {ATTR_LEFT, 391},
+                 {ATTR_HEIGHT, 75},
+                 {ATTR_WIDTH, 184},
+                 {ATTR_TITLEBAR_COLOR, 0x123456},
+                 {ATTR_TITLE_COLOR, 0xFFFFFF},
+                 {ATTR_TITLEBAR_COLOR, 0xFFFF00},
+                 {ATTR_TITLE_COLOR, 0},
+                 {ATTR_BACKCOLOR, 0xC0C0C0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetPanelAttribute(child, c.attribute, c.value), 0);
+        EXPECT_EQ(Attribute(child, c.attribute), c.value) << c.attribute;
+    }
+    // Geometry holds whether shown or not.
+    DisplayPanel(main);
+    DisplayPanel(child);
+    PumpEvents();
+    EXPECT_EQ(Attribute(child, ATTR_TOP), 170);
+    EXPECT_EQ(Attribute(child, ATTR_WIDTH), 184);
+    EXPECT_TRUE(EventLog().empty()) << "changes made by code raise no events";
+}
+
+TEST_F(Panels, TitleVisibilityAndMainWindowGeometry) {
+    const int main = Load(MAIN);
+    EXPECT_EQ(SetPanelAttribute(main, ATTR_TITLE, "KAVLOR"), 0);
+    char title[16];
+    EXPECT_EQ(GetPanelAttribute(main, ATTR_TITLE, title), 0);
+    EXPECT_STREQ(title, "KAVLOR");
+    EXPECT_EQ(Attribute(main, ATTR_VISIBLE), 0);
+    DisplayPanel(main);
+    EXPECT_EQ(Attribute(main, ATTR_VISIBLE), 1);
+    for (auto [attribute, value] :
+         {std::pair{ATTR_TOP, 25}, {ATTR_LEFT, 5}, {ATTR_HEIGHT, 350}, {ATTR_WIDTH, 580}}) {
+        SetPanelAttribute(main, attribute, value);
+        PumpEvents();
+        EXPECT_EQ(Attribute(main, attribute), value);
+    }
+    EXPECT_EQ(Attribute(main, ATTR_BACKCOLOR), 0xFFFF00);
+    HidePanel(main);
+    EXPECT_EQ(Attribute(main, ATTR_VISIBLE), 0);
+    EXPECT_TRUE(EventLog().empty());
+}
+
+TEST_F(Panels, ZoomStateOfATopLevelPanel) {
+    const int main = Load(MAIN);
+    const int child = Load(DATA, main);
+    DisplayPanel(main);
+    EXPECT_EQ(Attribute(main, ATTR_WINDOW_ZOOM), VAL_NO_ZOOM);
+    EXPECT_EQ(SetPanelAttribute(main, ATTR_WINDOW_ZOOM, VAL_MAXIMIZE), 0);
+    PumpEvents();
+    EXPECT_EQ(Attribute(main, ATTR_WINDOW_ZOOM), VAL_MAXIMIZE);
+    EXPECT_EQ(SetPanelAttribute(main, ATTR_WINDOW_ZOOM, VAL_NO_ZOOM), 0);
+    PumpEvents();
+    EXPECT_EQ(Attribute(main, ATTR_WINDOW_ZOOM), VAL_NO_ZOOM);
+    EXPECT_EQ(SetPanelAttribute(main, ATTR_WINDOW_ZOOM, 77), UIE_INVALID_VALUE);
+    EXPECT_EQ(SetPanelAttribute(child, ATTR_WINDOW_ZOOM, VAL_MAXIMIZE), UIE_NOT_SUPPORTED);
+    EXPECT_TRUE(Logged(LoggedEvent::Panel).empty()) << "a zoom made by code raises no size event";
+}
+
+TEST_F(Panels, SetActivePanelRunsGotFocusBeforeItReturns) {
+    const int main = Load(MAIN);
+    const int first = Load(DATA, main);
+    const int second = Load(DATA, main);
+    SetActivePanel(first);
+    EventLog().clear();
+    int activeSeenInside = 0;
+    InsideCallback() = [&](const LoggedEvent& event) {
+        if (event.event == EVENT_GOT_FOCUS) activeSeenInside = GetActivePanel();
+    };
+    ASSERT_EQ(SetActivePanel(second), 0);
+    ASSERT_EQ(EventLog().size(), 2u);
+    EXPECT_EQ(EventLog()[0].panel, first);
+    EXPECT_EQ(EventLog()[0].event, EVENT_LOST_FOCUS);
+    EXPECT_EQ(EventLog()[1].panel, second);
+    EXPECT_EQ(EventLog()[1].event, EVENT_GOT_FOCUS);
+    EXPECT_EQ(activeSeenInside, second);
+    EXPECT_EQ(GetActivePanel(), second);
+    // Activating the active panel again runs its got-focus handling again, with no lost-focus.
+    EventLog().clear();
+    SetActivePanel(second);
+    ASSERT_EQ(EventLog().size(), 1u);
+    EXPECT_EQ(EventLog()[0].event, EVENT_GOT_FOCUS);
+}
+
+TEST_F(Panels, AUsersClickMakesAChildPanelActive) {
+    const int main = Load(MAIN);
+    const int first = Load(DATA, main);
+    const int second = Load(DATA, main);
+    SetPanelAttribute(second, ATTR_LEFT, 320);
+    for (int panel : {main, first, second})
+        DisplayPanel(panel);
+    SetActivePanel(first);
+    PumpEvents();
+    EventLog().clear();
+    UserClick(ControlWidget(second, 2));
+    const auto panelEvents = Logged(LoggedEvent::Panel);
+    ASSERT_EQ(panelEvents.size(), 2u);
+    EXPECT_EQ(panelEvents[0].panel, first);
+    EXPECT_EQ(panelEvents[0].event, EVENT_LOST_FOCUS);
+    EXPECT_EQ(panelEvents[1].panel, second);
+    EXPECT_EQ(panelEvents[1].event, EVENT_GOT_FOCUS);
+    EventLog().clear();
+    UserClick(ControlWidget(second, 2));
+    EXPECT_TRUE(Logged(LoggedEvent::Panel).empty()) << "clicking the active panel changes nothing";
+}
+
+TEST_F(Panels, ModalPopupsReturnAtOnceStackAndBlockTheOtherPanels) {
+    const int main = Load(MAIN);
+    DisplayPanel(main);
+    PumpEvents();
+    QWidget* go = ControlWidget(main, 5);
+    UserClick(go);
+    ASSERT_EQ(Logged(LoggedEvent::Control).size(), 1u) << "the main window takes input";
+
+    const int lower = Load(POPUP);
+    const int upper = Load(POPUP, main); // a child panel can be a popup too
+    ASSERT_EQ(InstallPopup(lower), 0);   // returns at once
+    PumpEvents();
+    EventLog().clear();
+    UserClick(go);
+    EXPECT_TRUE(Logged(LoggedEvent::Control).empty()) << "blocked by the popup";
+
+    ASSERT_EQ(InstallPopup(upper), 0);
+    PumpEvents();
+    UserClick(ControlWidget(lower, 2));
+    EXPECT_TRUE(Logged(LoggedEvent::Control).empty()) << "the lower popup waits for the upper";
+    UserClick(ControlWidget(upper, 2));
+    ASSERT_EQ(Logged(LoggedEvent::Control).size(), 1u);
+    EXPECT_EQ(Logged(LoggedEvent::Control)[0].panel, upper);
+
+    EventLog().clear();
+    ASSERT_EQ(RemovePopup(0), 0); // the upper one
+    PumpEvents();
+    EXPECT_EQ(Attribute(upper, ATTR_VISIBLE), 0);
+    UserClick(ControlWidget(lower, 2));
+    ASSERT_EQ(Logged(LoggedEvent::Control).size(), 1u);
+    EXPECT_EQ(Logged(LoggedEvent::Control)[0].panel, lower);
+    UserClick(go);
+    EXPECT_EQ(Logged(LoggedEvent::Control).size(), 1u);
+
+    ASSERT_EQ(RemovePopup(0), 0);
+    PumpEvents();
+    EventLog().clear();
+    UserClick(go);
+    EXPECT_EQ(Logged(LoggedEvent::Control).size(), 1u) << "input is back";
+    EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
+}
+
+TEST_F(Panels, RemoveAllTakesDownEveryPopupAndTheChildPopupGoesHome) {
+    const int main = Load(MAIN);
+    DisplayPanel(main);
+    const int child = Load(POPUP, main);
+    const int other = Load(POPUP);
+    InstallPopup(child);
+    InstallPopup(other);
+    EXPECT_EQ(RemovePopup(1), 0);
+    EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
+    PumpEvents();
+    UserClick(ControlWidget(main, 5));
+    EXPECT_EQ(Logged(LoggedEvent::Control).size(), 1u);
+    // The child panel is back inside its parent, where it was.
+    EXPECT_EQ(Attribute(child, ATTR_TOP), 50);
+    EXPECT_EQ(Attribute(child, ATTR_LEFT), 50);
+    EXPECT_EQ(PanelWidget(child)->window(), PanelWidget(main)->window());
+}
+
+TEST_F(Panels, AChildPanelDeliversCloseRightDoubleClickAndTheUsersResize) {
+    const int main = Load(MAIN);
+    const int child = Load(DATA, main);
+    DisplayPanel(main);
+    DisplayPanel(child);
+    SetActivePanel(child);
+    PumpEvents();
+    EventLog().clear();
+
+    QWidget* frame = PanelWidget(child)->parentWidget();
+    auto buttons = frame->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    UserClick(buttons[0]);
+    ASSERT_EQ(Logged(LoggedEvent::Panel).size(), 1u);
+    EXPECT_EQ(Logged(LoggedEvent::Panel)[0].event, EVENT_CLOSE);
+    EXPECT_EQ(Attribute(child, ATTR_VISIBLE), 1) << "closing is the program's decision";
+
+    EventLog().clear();
+    QWidget* client = PanelWidget(child);
+    QTest::mouseDClick(client->window()->windowHandle(), Qt::RightButton, {},
+                       client->mapTo(client->window(), QPoint(30, 12)));
+    PumpEvents();
+    ASSERT_FALSE(Logged(LoggedEvent::Panel).empty());
+    const LoggedEvent click = Logged(LoggedEvent::Panel).back();
+    EXPECT_EQ(click.event, EVENT_RIGHT_DOUBLE_CLICK);
+    EXPECT_EQ(click.eventData1, 12); // y, then x, in the client area
+    EXPECT_EQ(click.eventData2, 30);
+
+    // The user drags the bottom-right corner 40 pixels right and 20 down.
+    EventLog().clear();
+    QWindow* window = frame->window()->windowHandle();
+    const QPoint corner =
+        frame->mapTo(frame->window(), QPoint(frame->width() - 1, frame->height() - 1));
+    QTest::mousePress(window, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(window, corner + QPoint(40, 20));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, corner + QPoint(40, 20));
+    PumpEvents();
+    EXPECT_EQ(Attribute(child, ATTR_WIDTH), 340);
+    EXPECT_EQ(Attribute(child, ATTR_HEIGHT), 170);
+    bool sized = false;
+    for (const LoggedEvent& event : Logged(LoggedEvent::Panel))
+        sized |= event.event == EVENT_PANEL_SIZE;
+    EXPECT_TRUE(sized);
+}
+
+TEST_F(Panels, TheMainWindowsCloseActionReachesTheProgram) {
+    const int main = Load(MAIN);
+    DisplayPanel(main);
+    PumpEvents();
+    PanelWidget(main)->window()->close();
+    PumpEvents();
+    ASSERT_EQ(EventLog().size(), 2u);
+    EXPECT_EQ(EventLog()[0].source, LoggedEvent::Panel);
+    EXPECT_EQ(EventLog()[0].event, EVENT_CLOSE);
+    EXPECT_EQ(EventLog()[1].source, LoggedEvent::Control); // the close control, hidden
+    EXPECT_EQ(EventLog()[1].control, 2);
+    EXPECT_EQ(EventLog()[1].event, EVENT_COMMIT);
+    EXPECT_EQ(Attribute(main, ATTR_VISIBLE), 1);
+}
+
+TEST_F(Panels, DuplicateCopiesControlsStateAndCallbacks) {
+    const int main = Load(MAIN);
+    const int source = Load(KINDS, main);
+    SetCtrlVal(source, 3, 0);
+    SetCtrlVal(source, 5, 3);
+    SetCtrlVal(source, 10, "copy me");
+    InsertListItem(source, 9, -1, "Curve 3", 2);
+    SetCtrlIndex(source, 9, 2);
+    SetCtrlAttribute(source, 6, ATTR_DIMMED, 1);
+    SetPanelAttribute(source, ATTR_TITLEBAR_COLOR, 0x00FF00);
+
+    const int copy = Keep(DuplicatePanel(main, source, "", 90, 25));
+    ASSERT_GT(copy, 0);
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(Attribute(copy, ATTR_TOP), 90);
+    EXPECT_EQ(Attribute(copy, ATTR_LEFT), 25);
+    EXPECT_EQ(Attribute(copy, ATTR_WIDTH), 420);
+    EXPECT_EQ(Attribute(copy, ATTR_TITLEBAR_COLOR), 0x00FF00);
+    char title[8] = "x";
+    GetPanelAttribute(copy, ATTR_TITLE, title);
+    EXPECT_STREQ(title, "");
+    int value = -1;
+    GetCtrlVal(copy, 3, &value);
+    EXPECT_EQ(value, 0);
+    GetCtrlVal(copy, 5, &value);
+    EXPECT_EQ(value, 3);
+    char text[32];
+    GetCtrlVal(copy, 10, text);
+    EXPECT_STREQ(text, "copy me");
+    int count = 0, index = -1;
+    GetNumListItems(copy, 9, &count);
+    GetCtrlIndex(copy, 9, &index);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(index, 2);
+    int dimmed = 0;
+    GetCtrlAttribute(copy, 6, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+
+    // The copy's callbacks name the copy, and the two are independent.
+    DeliverControlEvent(copy, 2, EVENT_COMMIT, 0, 0);
+    ASSERT_EQ(Logged(LoggedEvent::Control).size(), 1u);
+    EXPECT_EQ(Logged(LoggedEvent::Control)[0].panel, copy);
+    SetCtrlVal(copy, 5, 4);
+    GetCtrlVal(source, 5, &value);
+    EXPECT_EQ(value, 3);
+
+    const int same =
+        Keep(DuplicatePanel(main, source, "T", VAL_KEEP_SAME_POSITION, VAL_KEEP_SAME_POSITION));
+    EXPECT_EQ(Attribute(same, ATTR_TOP), Attribute(source, ATTR_TOP));
+    EXPECT_EQ(Attribute(same, ATTR_LEFT), Attribute(source, ATTR_LEFT));
+}
+
+TEST_F(Panels, StaleHandlesFailWithANegativeResultAndNeverCrash) {
+    const int main = Load(MAIN);
+    const int child = Load(DATA, main);
+    const int bar = GetPanelMenuBar(main);
+    ASSERT_GT(bar, 0);
+    ASSERT_EQ(DiscardPanel(main), 0); // and its child with it
+    char text[8];
+    int value = 0;
+    for (int stale : {main, child, 0, -1, INT_MAX}) {
+        SCOPED_TRACE(stale);
+        EXPECT_LT(DiscardPanel(stale), 0);
+        EXPECT_LT(DisplayPanel(stale), 0);
+        EXPECT_LT(HidePanel(stale), 0);
+        EXPECT_LT(InstallPopup(stale), 0);
+        EXPECT_LT(SetActivePanel(stale), 0);
+        EXPECT_LT(SetPanelAttribute(stale, ATTR_TOP, 1), 0);
+        EXPECT_LT(GetPanelAttribute(stale, ATTR_TITLE, text), 0);
+        EXPECT_LT(SetCtrlVal(stale, 2, 1), 0);
+        EXPECT_LT(GetCtrlVal(stale, 2, &value), 0);
+        EXPECT_LT(GetCtrlVal(stale, 2, text), 0);
+        EXPECT_LT(SetCtrlAttribute(stale, 2, ATTR_DIMMED, 1), 0);
+        EXPECT_LT(InsertListItem(stale, 2, -1, "x", 0), 0);
+        EXPECT_LT(SetCtrlIndex(stale, 2, 0), 0);
+        EXPECT_LT(NewCtrl(stale, CTRL_TEXT_MSG, "", 0, 0), 0);
+        EXPECT_LT(DiscardCtrl(stale, 2), 0);
+        EXPECT_LT(GetPanelMenuBar(stale), 0);
+        EXPECT_LT(LoadPanel(stale == 0 ? -1 : stale, kTestFile, DATA), 0);
+        EXPECT_LT(DuplicatePanel(0, stale, "", 0, 0), 0);
+        EXPECT_EQ(PanelWidget(stale), nullptr);
+        EXPECT_EQ(ControlWidget(stale, 2), nullptr);
+        EXPECT_LT(DeliverControlEvent(stale, 2, EVENT_COMMIT, 0, 0), 0);
+        EXPECT_LT(SetMenuBarAttribute(stale, 3, ATTR_CHECKED, 1), 0);
+        EXPECT_LT(NewMenuItem(stale, 2, "x", -1, 0, nullptr, nullptr), 0);
+        EXPECT_LT(CallMenuItemCallback(stale, 3), 0);
+    }
+    EXPECT_EQ(SetMenuBarAttribute(bar, 3, ATTR_CHECKED, 1), UIE_INVALID_MENU_BAR);
+    EXPECT_EQ(ResetTimer(main, 3), UIE_INVALID_PANEL);
+    const int live = Load(KINDS);
+    EXPECT_EQ(SetCtrlVal(live, 99, 1), UIE_INVALID_CONTROL);
+    EXPECT_EQ(GetCtrlAttribute(live, 99, ATTR_TOP, &value), UIE_INVALID_CONTROL);
+    EXPECT_EQ(SetCtrlAttribute(live, 3, 424242, 1), UIE_INVALID_ATTRIBUTE);
+    EXPECT_TRUE(EventLog().empty());
+    PumpEvents();
+}
+
+TEST_F(Panels, APanelDiscardedByItsOwnButtonGoesQuietly) {
+    const int main = Load(MAIN);
+    DisplayPanel(main);
+    const int dialog = LoadPanel(main, kTestFile, POPUP);
+    InstallPopup(dialog);
+    PumpEvents();
+    InsideCallback() = [&](const LoggedEvent& event) {
+        if (event.source == LoggedEvent::Control && event.panel == dialog) {
+            RemovePopup(1);
+            DiscardPanel(event.panel); // from inside the button's own click
+        }
+    };
+    UserClick(ControlWidget(dialog, 2));
+    PumpEvents();
+    EXPECT_EQ(PanelWidget(dialog), nullptr);
+    EXPECT_EQ(Logged(LoggedEvent::Control).size(), 1u);
+    InsideCallback() = nullptr;
+    UserClick(ControlWidget(main, 5));
+    EXPECT_EQ(Logged(LoggedEvent::Control).size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// Timers (ticks never inside another callback), the popup handler and the scripted one, the
+// event loop, drawing, the wait cursor and the beep.
+#include "ui_fixture.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr int FAST = 3; // 0.02 s timer of the main window
+constexpr int SLOW = 4; // 0.5 s timer
+constexpr int GO = 5;   // a command button
+
+using Timers = UiTest;
+using Popups = UiTest;
+
+std::size_t Ticks() {
+    std::size_t ticks = 0;
+    for (const LoggedEvent& event : EventLog())
+        ticks += event.source == LoggedEvent::Timer;
+    return ticks;
+}
+
+TEST_F(Timers, AnEnabledTimerTicksIntoItsCallback) {
+    const int main = Load(MAIN);
+    ASSERT_EQ(SetCtrlAttribute(main, FAST, ATTR_ENABLED, 1), 0);
+    PumpEvents(200);
+    ASSERT_GT(Ticks(), 0u);
+    for (const LoggedEvent& event : EventLog()) {
+        EXPECT_EQ(event.panel, main);
+        EXPECT_EQ(event.control, FAST);
+        EXPECT_EQ(event.event, EVENT_TIMER_TICK);
+    }
+    SetCtrlAttribute(main, FAST, ATTR_ENABLED, 0);
+    PumpEvents();
+    const std::size_t stopped = Ticks();
+    PumpEvents(100);
+    EXPECT_EQ(Ticks(), stopped);
+}
+
+TEST_F(Timers, IntervalAndEnabledReadBack) {
+    const int main = Load(MAIN);
+    double interval = 0;
+    GetCtrlAttribute(main, SLOW, ATTR_INTERVAL, &interval);
+    EXPECT_DOUBLE_EQ(interval, 0.5);
+    ASSERT_EQ(SetCtrlAttribute(main, SLOW, ATTR_INTERVAL, 1.25), 0);
+    GetCtrlAttribute(main, SLOW, ATTR_INTERVAL, &interval);
+    EXPECT_DOUBLE_EQ(interval, 1.25);
+    ASSERT_EQ(SetCtrlAttribute(main, SLOW, ATTR_INTERVAL, 3), 0); // whole seconds as an int
+    GetCtrlAttribute(main, SLOW, ATTR_INTERVAL, &interval);
+    EXPECT_DOUBLE_EQ(interval, 3.0);
+    EXPECT_EQ(SetCtrlAttribute(main, SLOW, ATTR_INTERVAL, 0.0), UIE_INVALID_VALUE);
+    int enabled = 1;
+    GetCtrlAttribute(main, SLOW, ATTR_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0);
+}
+
+TEST_F(Timers, ATickThatFallsDueInsideACallbackWaitsAndComesOnce) {
+    const int main = Load(MAIN);
+    SetCtrlAttribute(main, SLOW, ATTR_ENABLED, 1);
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::Generic, 1);
+    std::size_t ticksInside = 99;
+    InsideCallback() = [&](const LoggedEvent& event) {
+        if (event.source != LoggedEvent::Control) return;
+        FireTimerTick(main, SLOW); // falls due twice while the callback runs
+        GenericMessagePopup("Quit", "Sure ?", "Yes", "No", nullptr, 2, 1, 2);
+        FireTimerTick(main, SLOW);
+        ticksInside = Ticks();
+        EXPECT_EQ(TimerTickPending(main, SLOW), 1);
+    };
+    DeliverControlEvent(main, GO, EVENT_COMMIT, 0, 0);
+    EXPECT_EQ(ticksInside, 0u);
+    EXPECT_EQ(Ticks(), 0u) << "not before the event loop runs again";
+    PumpEvents();
+    EXPECT_EQ(Ticks(), 1u);
+    EXPECT_EQ(TimerTickPending(main, SLOW), 0);
+}
+
+TEST_F(Timers, ATimerNeverReentersItsCallbackWhileItShowsABlockingPopup) {
+    const int main = Load(MAIN);
+    SetCtrlAttribute(main, SLOW, ATTR_INTERVAL, 30.0); // ticks come from the test alone
+    SetCtrlAttribute(main, SLOW, ATTR_ENABLED, 1);
+    // While a person reads the popup, the timer falls due three times.
+    SetPopupHandler([main](const PopupRequest&) {
+        for (int due = 0; due < 3; ++due)
+            FireTimerTick(main, SLOW);
+        return PopupAnswer{1, {}};
+    });
+    int depth = 0, deepest = 0, popupsShown = 0;
+    InsideCallback() = [&](const LoggedEvent& event) {
+        if (event.source != LoggedEvent::Timer) return;
+        deepest = std::max(deepest, ++depth);
+        if (popupsShown++ == 0) MessagePopup("Error", "Invalid message or Time Out");
+        --depth;
+    };
+    FireTimerTick(main, SLOW);
+    SetPopupHandler(nullptr);
+    EXPECT_EQ(Ticks(), 1u);
+    PumpEvents();
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(Ticks(), 2u) << "the ticks that fell due during the popup, once";
+}
+
+TEST_F(Timers, DrawingRunsNoCallbacks) {
+    const int main = Load(MAIN);
+    DisplayPanel(main);
+    SetCtrlAttribute(main, FAST, ATTR_ENABLED, 1);
+    QThread::msleep(60);
+    ProcessDrawEvents();
+    EXPECT_EQ(Ticks(), 0u);
+    PumpEvents(60);
+    EXPECT_GT(Ticks(), 0u);
+}
+
+TEST_F(Timers, ADimmedTimerDoesNotTick) {
+    const int main = Load(MAIN);
+    SetCtrlAttribute(main, SLOW, ATTR_ENABLED, 1);
+    SetCtrlAttribute(main, SLOW, ATTR_DIMMED, 1);
+    FireTimerTick(main, SLOW);
+    EXPECT_EQ(Ticks(), 0u);
+    SetCtrlAttribute(main, SLOW, ATTR_DIMMED, 0);
+    FireTimerTick(main, SLOW);
+    EXPECT_EQ(Ticks(), 1u);
+    EXPECT_EQ(FireTimerTick(main, GO), UIE_NOT_SUPPORTED);
+}
+
+TEST_F(Timers, ResetTimerRestartsTheIntervalOfEveryRunningTimer) {
+    const int main = Load(MAIN);
+    SetCtrlAttribute(main, SLOW, ATTR_ENABLED, 1);
+    QTimer* slow = nullptr;
+    for (QTimer* timer : PanelWidget(main)->findChildren<QTimer*>())
+        if (timer->interval() == 500) slow = timer;
+    ASSERT_NE(slow, nullptr);
+    QThread::msleep(300);
+    ASSERT_EQ(ResetTimer(0, 0), 0);
+    EXPECT_GT(slow->remainingTime(), 400);
+    QThread::msleep(300);
+    ASSERT_EQ(ResetTimer(main, SLOW), 0);
+    EXPECT_GT(slow->remainingTime(), 400);
+    EXPECT_TRUE(slow->isActive());
+    EXPECT_EQ(ResetTimer(main, GO), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(ResetTimer(main, 99), UIE_INVALID_CONTROL);
+    int enabled = 1;
+    ResetTimer(main, 0);
+    GetCtrlAttribute(main, FAST, ATTR_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0) << "a reset does not start a stopped timer";
+}
+
+TEST_F(Timers, TheEventLoopRunsUntilACallbackQuitsIt) {
+    const int main = Load(MAIN);
+    InsideCallback() = [](const LoggedEvent& event) {
+        if (event.source == LoggedEvent::Timer) QuitUserInterface(7);
+    };
+    SetCtrlAttribute(main, FAST, ATTR_ENABLED, 1);
+    EXPECT_EQ(RunUserInterface(), 7);
+    SetCtrlAttribute(main, FAST, ATTR_ENABLED, 0);
+    QuitUserInterface(3); // asked before the loop runs: the loop ends at once
+    EXPECT_EQ(RunUserInterface(), 3);
+}
+
+TEST_F(Popups, GenericMessagePopupGivesTheHandlerEverythingAndReturnsTheButton) {
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::Generic, 1).Expect(PopupKind::Generic, 9);
+    EXPECT_EQ(GenericMessagePopup("Save", "File already exists !   Replace existing file ?\n",
+                                  "Yes", "No", nullptr, 2, 2, 2),
+              1);
+    EXPECT_EQ(GenericMessagePopup("Quit", "Sure ?", "__Yes", "__No", "", 1, 1, 2), 2)
+        << "an answer outside the buttons counts as Escape";
+    ASSERT_EQ(popups.Seen().size(), 2u);
+    const PopupRequest& save = popups.Seen()[0];
+    EXPECT_EQ(save.title, "Save");
+    EXPECT_EQ(save.text, "File already exists !   Replace existing file ?\n");
+    EXPECT_EQ(save.buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(save.focusButton, 2);
+    EXPECT_EQ(save.enterButton, 2);
+    EXPECT_EQ(save.escapeButton, 2);
+    EXPECT_EQ(popups.Seen()[1].buttons, (std::vector<std::string>{"__Yes", "__No"}));
+}
+
+TEST_F(Popups, APromptsReplyIsBoundedByItsLengthAndTheBuffer) {
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::Prompt, 1, "Graph of the morning run")
+        .Expect(PopupKind::Prompt, 2, "ignored?")
+        .Expect(PopupKind::Prompt, 1, std::string(300, 'x'));
+    char reply[101];
+    EXPECT_EQ(GenericMessagePopup("Rename Window", "Enter a new title ....", "__OK", "__Cancel",
+                                  nullptr, reply, 100, GENERIC_POPUP_RESPONSE, 1, 2),
+              1);
+    EXPECT_STREQ(reply, "Graph of the morning run");
+    EXPECT_EQ(popups.Seen()[0].kind, PopupKind::Prompt);
+    EXPECT_EQ(popups.Seen()[0].maxResponseLength, 100);
+    EXPECT_EQ(popups.Seen()[0].focusButton, GENERIC_POPUP_RESPONSE);
+    EXPECT_EQ(GenericMessagePopup("R", "", "__OK", "__Cancel", nullptr, reply, 100, 4, 1, 2), 2);
+    char small[8];
+    GenericMessagePopup("R", "", "__OK", "__Cancel", nullptr, small, 100, 4, 1, 2);
+    EXPECT_STREQ(small, "xxxxxxx");
+    EXPECT_EQ(popups.Seen()[2].maxResponseLength, 7);
+}
+
+TEST_F(Popups, FileAndDirectorySelectionThroughTheHandler) {
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, "/tmp/run1.dat")
+        .Expect(PopupKind::FileSelect, FILE_SELECT_NONE)
+        .Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, "/" + std::string(40, 'a'))
+        .Expect(PopupKind::DirectorySelect, 1, "/tmp/exports")
+        .Expect(PopupKind::DirectorySelect, 0);
+    char path[32];
+    EXPECT_EQ(
+        FileSelectPopup("", "*.dat", "*.dat;*.cfg", "Open", FILE_BUTTON_LOAD, 0, 0, 1, 0, path),
+        FILE_SELECT_NEW);
+    EXPECT_STREQ(path, "/tmp/run1.dat");
+    const PopupRequest& open = popups.Seen()[0];
+    EXPECT_EQ(open.defaultFileSpec, "*.dat");
+    EXPECT_EQ(open.fileTypes, (std::vector<std::string>{"*.dat", "*.cfg"}));
+    EXPECT_EQ(open.title, "Open");
+    EXPECT_EQ(open.buttonKind, FILE_BUTTON_LOAD);
+    EXPECT_TRUE(open.allowCancel);
+    EXPECT_FALSE(open.allowMakeDirectory);
+    EXPECT_EQ(FileSelectPopup("", "*.dat", "*.dat", "Save", FILE_BUTTON_OK, 0, 0, 1, 0, path),
+              FILE_SELECT_NONE);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(FileSelectPopup("", "*.dat", "*.dat", "Save", FILE_BUTTON_OK, 0, 0, 1, 0, path),
+              FILE_SELECT_NONE)
+        << "a path that does not fit is refused, never cut into another name";
+    EXPECT_EQ(DirSelectPopup("", "", 1, 1, path), 1);
+    EXPECT_STREQ(path, "/tmp/exports");
+    EXPECT_TRUE(popups.Seen()[3].allowMakeDirectory);
+    EXPECT_EQ(DirSelectPopup("", "", 1, 1, path), 0);
+}
+
+void UnexpectedPopup() {
+    ScriptedPopups popups;
+    MessagePopup("", "FATAL RUNTIME ERROR\n\nFile KAVLOR.UIR not found !\n");
+}
+void PopupOfAnotherKind() {
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::Generic, 1);
+    MessagePopup("Error", "x");
+}
+void UnusedAnswer() {
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::Message, 1);
+}
+
+TEST_F(Popups, TheScriptedHandlerFailsOnAnUnexpectedOrUnusedPopup) {
+    EXPECT_NONFATAL_FAILURE(UnexpectedPopup(), "unexpected message popup");
+    EXPECT_NONFATAL_FAILURE(PopupOfAnotherKind(), "expected a generic popup");
+    EXPECT_NONFATAL_FAILURE(UnusedAnswer(), "was not used");
+}
+
+TEST_F(Popups, ScriptedHandlersNestAndRestoreTheOneBefore) {
+    ScriptedPopups outer;
+    outer.Expect(PopupKind::Message, 1);
+    {
+        ScriptedPopups inner;
+        inner.Expect(PopupKind::Message, 1);
+        MessagePopup("inner", "");
+        EXPECT_EQ(inner.Seen().size(), 1u);
+    }
+    MessagePopup("outer", "");
+    ASSERT_EQ(outer.Seen().size(), 1u);
+    EXPECT_EQ(outer.Seen()[0].title, "outer");
+}
+
+TEST_F(Popups, WaitCursorAndBeep) {
+    Load(POPUP);
+    SetWaitCursor(1);
+    SetWaitCursor(1);
+    EXPECT_TRUE(WaitCursorShown());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetWaitCursor(0);
+    EXPECT_FALSE(WaitCursorShown());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "on twice, off once: off";
+    const int before = BeepCount();
+    CVI_Beep();
+    EXPECT_EQ(BeepCount(), before + 1);
+}
+
+} // namespace
