@@ -7,10 +7,11 @@ easiest place to change the layout: edit it, run it, commit both files.
     python3 tools/make_uir.py            # rewrites resources/KAVLOR.UIR
     python3 tools/make_uir.py --check    # exits 1 when the file differs from what it writes
 
-Layout conventions: every geometry is in pixels relative to the panel. Input controls
-(numeric, ring, string, listbox, color, textbox, table, binary) get their label above the
-box: the rows leave LABEL_GAP pixels over each box for it. Buttons and check boxes carry
-their text inside their own box.
+Layout conventions: every geometry is in pixels, a panel's being that of its client area
+and a control's that of its body. Input controls (numeric, ring, string, listbox, color,
+textbox, table, binary, slide) show their label above the body: the rows leave LABEL_GAP
+pixels over each body for it. Buttons carry their text inside; check boxes take their
+natural size, the box with its label on the right.
 """
 
 import json
