@@ -1,0 +1,488 @@
+// The graph control: plots and their handles, axes, custom labels and the cursors with the
+// user's drag of the data cursor; then the same operations by panel and control.
+#include "graph.h"
+
+#include "ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class GraphWidgetTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        graph.resize(400, 300);
+        graph.setScaling(VAL_XAXIS, VAL_MANUAL, 0, 10);
+        graph.setScaling(VAL_LEFT_YAXIS, VAL_MANUAL, 0, 10);
+        graph.replot(); // lays the axes out so that pixels map to values
+    }
+
+    QPoint pixelOf(double x, double y) const {
+        return QPoint(int(graph.xAxis->coordToPixel(x)), int(graph.yAxis->coordToPixel(y)));
+    }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), graph.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(&graph, &event);
+    }
+
+    GraphWidget graph;
+};
+
+TEST_F(GraphWidgetTest, HandlesAreUniqueAndStaleOnesFail) {
+    const int cursorItems = graph.itemCount();
+    const double y[] = {1, 2, 3};
+    const int a = graph.plotXY(std::vector<double>{0, 1, 2}.data(), y, 3, 0xFF0000);
+    const int b = graph.plotLine(0, 5, 10, 5, 0);
+    const int c = graph.plotText(1, 1, "Max", VAL_APP_META_FONT, 0, VAL_TRANSPARENT);
+    ASSERT_GT(a, 0);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_EQ(graph.plotCount(), 3);
+
+    EXPECT_EQ(graph.deletePlot(b), 0);
+    EXPECT_EQ(graph.deletePlot(b), GRAPH_INVALID_PLOT);
+    EXPECT_EQ(graph.setPlotColor(b, 0x00FF00), GRAPH_INVALID_PLOT);
+    EXPECT_EQ(graph.plotCount(), 2);
+
+    EXPECT_EQ(graph.deletePlot(-1), 0);
+    EXPECT_EQ(graph.plotCount(), 0);
+    EXPECT_EQ(graph.plotColor(a, nullptr), GRAPH_INVALID_PLOT);
+    EXPECT_EQ(graph.plottableCount(), 0);
+    EXPECT_EQ(graph.itemCount(), cursorItems); // the text is gone, the cursor stays
+
+    // A new plot never reuses a handle, even after everything was deleted.
+    const int d = graph.plotLine(0, 1, 1, 1, 0);
+    EXPECT_GT(d, c);
+}
+
+TEST_F(GraphWidgetTest, PlotColourIsReadBackAndChanged) {
+    const int line = graph.plotLine(0, 0, 1, 1, 0x123456);
+    int color = 0;
+    ASSERT_EQ(graph.plotColor(line, &color), 0);
+    EXPECT_EQ(color, 0x123456);
+    ASSERT_EQ(graph.setPlotColor(line, 0xFF00FF), 0);
+    graph.plotColor(line, &color);
+    EXPECT_EQ(color, 0xFF00FF);
+}
+
+TEST_F(GraphWidgetTest, ManualAndAutomaticScaling) {
+    int mode = -1;
+    double min = 0, max = 0;
+    // Bounds given in the wrong order are put in order.
+    ASSERT_EQ(graph.setScaling(VAL_LEFT_YAXIS, VAL_MANUAL, 10, 0), 0);
+    graph.scaling(VAL_LEFT_YAXIS, &mode, &min, &max);
+    EXPECT_EQ(mode, VAL_MANUAL);
+    EXPECT_EQ(min, 0);
+    EXPECT_EQ(max, 10);
+
+    const int x[] = {0, 1, 2, 3};
+    const double y[] = {-2, 7, 3, 4};
+    graph.plotXY(x, y, 4, 0);
+    ASSERT_EQ(graph.setScaling(VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0, 0), 0);
+    graph.scaling(VAL_LEFT_YAXIS, &mode, &min, &max);
+    EXPECT_EQ(mode, VAL_AUTOSCALE);
+    EXPECT_LE(min, -2);
+    EXPECT_GE(max, 7);
+
+    // The x axis stays as set while the y axis follows the data.
+    graph.scaling(VAL_XAXIS, &mode, &min, &max);
+    EXPECT_EQ(mode, VAL_MANUAL);
+    EXPECT_EQ(min, 0);
+    EXPECT_EQ(max, 10);
+
+    EXPECT_EQ(graph.setScaling(7, VAL_MANUAL, 0, 1), GRAPH_INVALID_ARGUMENT);
+    EXPECT_EQ(graph.setScaling(VAL_XAXIS, 5, 0, 1), GRAPH_INVALID_ARGUMENT);
+}
+
+TEST_F(GraphWidgetTest, CustomLabelsReplaceTheNumbers) {
+    graph.setScaling(VAL_XAXIS, VAL_MANUAL, 0, 150);
+    const std::vector<std::pair<double, QString>> labels = {
+        {0, "00:00:00"}, {37, "00:00:37"}, {75, "00:01:15"}, {112, "00:01:52"}, {150, "00:02:30"}};
+    for (const auto& [value, text] : labels)
+        ASSERT_EQ(graph.insertAxisItem(VAL_XAXIS, -1, text, value), 0);
+    graph.replot();
+    EXPECT_EQ(graph.xAxis->tickVector(), (QVector<double>{0, 37, 75, 112, 150}));
+    EXPECT_EQ(graph.xAxis->tickVectorLabels(),
+              (QVector<QString>{"00:00:00", "00:00:37", "00:01:15", "00:01:52", "00:02:30"}));
+
+    // Clearing and writing anew leaves exactly the new labels.
+    graph.clearAxisItems(VAL_XAXIS);
+    graph.insertAxisItem(VAL_XAXIS, -1, "0", 0);
+    graph.insertAxisItem(VAL_XAXIS, 0, "150", 150);
+    EXPECT_EQ(graph.axisItems(VAL_XAXIS).size(), 2);
+    EXPECT_EQ(graph.axisItems(VAL_XAXIS).front().second, "150");
+    graph.replot();
+    EXPECT_EQ(graph.xAxis->tickVectorLabels(), (QVector<QString>{"0", "150"}));
+
+    // Without label strings the axis shows plain numbers.
+    graph.setLabelStrings(VAL_XAXIS, false);
+    graph.replot();
+    EXPECT_GT(graph.xAxis->tickVector().size(), 2);
+    EXPECT_FALSE(graph.xAxis->tickVectorLabels().contains("150") &&
+                 graph.xAxis->tickVectorLabels().size() == 2);
+}
+
+TEST_F(GraphWidgetTest, LabelFormatOfTheYAxis) {
+    graph.setScaling(VAL_LEFT_YAXIS, VAL_MANUAL, 0, 2000);
+    ASSERT_EQ(graph.setLabelFormat(VAL_LEFT_YAXIS, VAL_ENGINEERING_FORMAT, 1), 0);
+    graph.replot();
+    const auto labels = graph.yAxis->tickVectorLabels();
+    EXPECT_TRUE(labels.contains("1.0E3")) << labels.join(' ').toStdString();
+    graph.setLabelFormat(VAL_LEFT_YAXIS, VAL_FLOATING_PT_FORMAT, 0);
+    graph.replot();
+    EXPECT_TRUE(graph.yAxis->tickVectorLabels().contains("1000"));
+    EXPECT_EQ(graph.setLabelFormat(VAL_LEFT_YAXIS, 9, 1), GRAPH_INVALID_ARGUMENT);
+}
+
+TEST_F(GraphWidgetTest, DataCursorSitsOnAPointAndForgetsADeletedCurve) {
+    const double x[] = {1, 2, 3, 4};
+    const double y[] = {1, 8, 2, 6};
+    const int curve = graph.plotXY(x, y, 4, 0xFF0000);
+    ASSERT_EQ(graph.setCursorIndex(1, curve, 1), 0);
+    int plot = 0, index = -1;
+    double cx = 0, cy = 0;
+    graph.cursorIndex(1, &plot, &index);
+    graph.cursorPosition(1, &cx, &cy);
+    EXPECT_EQ(plot, curve);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(cx, 2);
+    EXPECT_EQ(cy, 8);
+
+    EXPECT_EQ(graph.setCursorIndex(1, curve, 4), GRAPH_INVALID_ARGUMENT);
+    EXPECT_EQ(graph.setCursorIndex(1, curve + 1000, 0), GRAPH_INVALID_PLOT);
+
+    graph.deletePlot(curve);
+    graph.cursorIndex(1, &plot, &index);
+    EXPECT_EQ(plot, 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(graph.setCursorIndex(1, curve, 0), GRAPH_INVALID_PLOT);
+}
+
+TEST_F(GraphWidgetTest, SettingCursorOneSnapsToTheNearestPoint) {
+    const double x[] = {1, 2, 3, 4};
+    const double y[] = {1, 8, 2, 6};
+    const int curve = graph.plotXY(x, y, 4, 0);
+    ASSERT_EQ(graph.setCursorPosition(1, 3.2, 2.5), 0);
+    int plot = 0, index = -1;
+    graph.cursorIndex(1, &plot, &index);
+    EXPECT_EQ(plot, curve);
+    EXPECT_EQ(index, 2);
+}
+
+TEST_F(GraphWidgetTest, DraggingCursorOneSnapsAndCommitsOnRelease) {
+    const double x[] = {1, 2, 3, 4, 5};
+    const double y[] = {5, 5, 5, 5, 5};
+    const int curve = graph.plotXY(x, y, 5, 0);
+    // An X-Y curve (points not in x order) is snapped to as well.
+    const double xs[] = {9, 7, 8};
+    const double ys[] = {1, 2, 9};
+    const int xyCurve = graph.plotXY(xs, ys, 3, 0);
+    graph.replot();
+    QSignalSpy released(&graph, &GraphWidget::dataCursorReleased);
+
+    mouse(QEvent::MouseButtonPress, pixelOf(1.1, 5.2), Qt::LeftButton);
+    mouse(QEvent::MouseMove, pixelOf(3.9, 4.5), Qt::LeftButton);
+    EXPECT_EQ(released.count(), 0); // not before the button is let go
+    mouse(QEvent::MouseButtonRelease, pixelOf(3.9, 4.5), Qt::NoButton);
+
+    int plot = 0, index = -1;
+    graph.cursorIndex(1, &plot, &index);
+    EXPECT_EQ(plot, curve);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(released.count(), 1);
+
+    mouse(QEvent::MouseButtonPress, pixelOf(8.1, 8.7), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, pixelOf(8.1, 8.7), Qt::NoButton);
+    graph.cursorIndex(1, &plot, &index);
+    EXPECT_EQ(plot, xyCurve);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(released.count(), 2);
+}
+
+TEST_F(GraphWidgetTest, FreeCursorsMoveWithoutCommit) {
+    ASSERT_EQ(graph.setNumCursors(3), 0);
+    graph.setCursorPosition(1, 1, 1);
+    graph.setCursorPosition(2, 3, 7.5);
+    graph.setCursorPosition(3, 8, 2.5);
+    graph.replot();
+    QSignalSpy released(&graph, &GraphWidget::dataCursorReleased);
+
+    // Grab cursor 3 by its vertical line and drag it.
+    mouse(QEvent::MouseButtonPress, pixelOf(8, 6), Qt::LeftButton);
+    mouse(QEvent::MouseMove, pixelOf(6, 4), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, pixelOf(6, 4), Qt::NoButton);
+    double cx = 0, cy = 0;
+    graph.cursorPosition(3, &cx, &cy);
+    EXPECT_NEAR(cx, 6, 0.1);
+    EXPECT_NEAR(cy, 4, 0.1);
+    EXPECT_EQ(graph.activeCursor(), 3);
+    EXPECT_EQ(released.count(), 0);
+
+    // Cursor 2 did not move.
+    graph.cursorPosition(2, &cx, &cy);
+    EXPECT_EQ(cx, 3);
+    EXPECT_EQ(cy, 7.5);
+}
+
+TEST_F(GraphWidgetTest, CursorCountColoursAndActiveCursor) {
+    EXPECT_EQ(graph.numCursors(), 1);
+    EXPECT_EQ(graph.setActiveCursor(2), GRAPH_INVALID_CURSOR);
+    EXPECT_EQ(graph.setCursorColor(2, 0xFF0000), GRAPH_INVALID_CURSOR);
+    ASSERT_EQ(graph.setNumCursors(3), 0);
+    EXPECT_EQ(graph.setActiveCursor(2), 0);
+    EXPECT_EQ(graph.setCursorColor(3, 0xFF0000), 0);
+    EXPECT_EQ(graph.setCursorPointStyle(2, VAL_SOLID_CIRCLE), 0);
+    EXPECT_EQ(graph.setCursorPointStyle(2, 99), GRAPH_INVALID_ARGUMENT);
+    int color = 0, style = 0;
+    graph.cursorColor(3, &color);
+    graph.cursorPointStyle(2, &style);
+    EXPECT_EQ(color, 0xFF0000);
+    EXPECT_EQ(style, VAL_SOLID_CIRCLE);
+    // Cursors 2 and 3 do not sit on points.
+    EXPECT_EQ(graph.setCursorIndex(2, 1, 0), GRAPH_INVALID_CURSOR);
+
+    ASSERT_EQ(graph.setNumCursors(1), 0);
+    EXPECT_EQ(graph.activeCursor(), 1);
+    EXPECT_EQ(graph.setActiveCursor(2), GRAPH_INVALID_CURSOR);
+    EXPECT_EQ(graph.setNumCursors(4), GRAPH_INVALID_ARGUMENT);
+}
+
+TEST_F(GraphWidgetTest, DuplicateKeepsTheLookButNotThePlots) {
+    graph.setGridColor(0xFFFF00);
+    graph.setPlotAreaColor(0xC0C0C0);
+    graph.setNumCursors(3);
+    graph.insertAxisItem(VAL_XAXIS, -1, "start", 0);
+    graph.plotLine(0, 0, 1, 1, 0);
+    QWidget parent;
+    GraphWidget* copy = graph.duplicate(&parent);
+    EXPECT_EQ(copy->gridColor(), 0xFFFF00);
+    EXPECT_EQ(copy->plotAreaColor(), 0xC0C0C0);
+    EXPECT_EQ(copy->numCursors(), 3);
+    EXPECT_EQ(copy->axisItems(VAL_XAXIS).size(), 1);
+    EXPECT_EQ(copy->plotCount(), 0);
+    EXPECT_EQ(copy->size(), graph.size());
+}
+
+// --- By panel and control -------------------------------------------------------------
+
+struct Commit {
+    int panel;
+    int control;
+    int event;
+};
+std::vector<Commit> gCommits;
+
+int GraphCallback(int panel, int control, int event, void*, int, int) {
+    gCommits.push_back({panel, control, event});
+    return 0;
+}
+
+// Presses and lets go of the mouse at a point of the graph's axes.
+void ClickAt(GraphWidget* graph, double x, double y) {
+    const QPoint at(int(graph->xAxis->coordToPixel(x)), int(graph->yAxis->coordToPixel(y)));
+    for (auto [type, buttons] :
+         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+        QMouseEvent event(type, QPointF(at), graph->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(graph, &event);
+    }
+}
+
+class GraphControlTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterCallback("GraphCallback", GraphCallback);
+        panel = LoadPanel(0, UI_GRAPH_TEST_UIR, 1);
+        ASSERT_GT(panel, 0);
+        DisplayPanel(panel);
+        gCommits.clear();
+    }
+    void TearDown() override { DiscardPanel(panel); }
+
+    int panel = 0;
+};
+
+TEST_F(GraphControlTest, ResourceKeysGiveTheLook) {
+    int color = 0;
+    ASSERT_EQ(GetCtrlAttribute(panel, 3, ATTR_PLOT_BGCOLOR, &color), 0);
+    EXPECT_EQ(color, 0xC0C0C0);
+    ASSERT_EQ(GetCtrlAttribute(panel, 3, ATTR_GRID_COLOR, &color), 0);
+    EXPECT_EQ(color, 0xFFFF00);
+    int cursors = 0;
+    GetCtrlAttribute(panel, 3, ATTR_NUM_CURSORS, &cursors);
+    EXPECT_EQ(cursors, 1);
+}
+
+TEST_F(GraphControlTest, AttributesThroughTheControlCalls) {
+    struct Case {
+        int attribute;
+        int value;
+    };
+    const Case cases[] = {{ATTR_PLOT_BGCOLOR, 0x102030},
+                          {ATTR_GRID_COLOR, 0x405060},
+                          {ATTR_XGRID_VISIBLE, 0},
+                          {ATTR_YGRID_VISIBLE, 0},
+                          {ATTR_NUM_CURSORS, 3},
+                          {ATTR_XUSE_LABEL_STRINGS, 0},
+                          {ATTR_YFORMAT, VAL_ENGINEERING_FORMAT},
+                          {ATTR_YPRECISION, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        ASSERT_EQ(SetCtrlAttribute(panel, 3, c.attribute, c.value), 0);
+        int value = -1;
+        ASSERT_EQ(GetCtrlAttribute(panel, 3, c.attribute, &value), 0);
+        EXPECT_EQ(value, c.value);
+    }
+    EXPECT_LT(SetCtrlAttribute(panel, 3, ATTR_NUM_CURSORS, 7), 0);
+}
+
+TEST_F(GraphControlTest, PlotsByPanelAndControlWithStaleHandles) {
+    const int x[] = {0, 1, 2};
+    const double y[] = {3, 4, 5};
+    const int curve = PlotXY(panel, 3, x, y, 3, 0xFF0000);
+    const int line = PlotLine(panel, 3, 0, 1, 30000, 1, VAL_BLACK);
+    const int text = PlotText(panel, 3, 1, 4, "Max", VAL_APP_META_FONT, VAL_BLACK, VAL_TRANSPARENT);
+    const int indexed = PlotY(panel, 3, y, 3, 0x00FF00);
+    ASSERT_GT(curve, 0);
+    ASSERT_GT(line, 0);
+    ASSERT_GT(text, 0);
+    ASSERT_GT(indexed, 0);
+
+    int color = 0;
+    ASSERT_EQ(GetPlotAttribute(panel, 3, indexed, ATTR_TRACE_COLOR, &color), 0);
+    EXPECT_EQ(color, 0x00FF00);
+    ASSERT_EQ(SetPlotAttribute(panel, 3, curve, ATTR_TRACE_COLOR, 0x0000FF), 0);
+    GetPlotAttribute(panel, 3, curve, ATTR_TRACE_COLOR, &color);
+    EXPECT_EQ(color, 0x0000FF);
+
+    EXPECT_EQ(DeleteGraphPlot(panel, 3, line), 0);
+    EXPECT_EQ(DeleteGraphPlot(panel, 3, line), GRAPH_INVALID_PLOT);
+    EXPECT_EQ(DeleteGraphPlot(panel, 3, -1), 0);
+    for (int stale : {curve, text, indexed}) {
+        EXPECT_EQ(DeleteGraphPlot(panel, 3, stale), GRAPH_INVALID_PLOT);
+        EXPECT_EQ(SetPlotAttribute(panel, 3, stale, ATTR_TRACE_COLOR, 0), GRAPH_INVALID_PLOT);
+    }
+
+    // Wrong panel, control or kind of control.
+    EXPECT_EQ(PlotXY(panel + 1000, 3, x, y, 3, 0), UIE_INVALID_PANEL);
+    EXPECT_EQ(PlotXY(panel, 99, x, y, 3, 0), UIE_INVALID_CONTROL);
+    EXPECT_EQ(PlotXY(panel, 4, x, y, 3, 0), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(PlotXY(panel, 3, x, y, -1, 0), GRAPH_INVALID_ARGUMENT);
+}
+
+TEST_F(GraphControlTest, DiscardedPanelMakesEveryCallFail) {
+    const double y[] = {1, 2};
+    const int curve = PlotY(panel, 3, y, 2, 0);
+    ASSERT_GT(curve, 0);
+    const int old = panel;
+    DiscardPanel(panel);
+    panel = LoadPanel(0, UI_GRAPH_TEST_UIR, 1); // TearDown discards this one
+    EXPECT_EQ(DeleteGraphPlot(old, 3, curve), UIE_INVALID_PANEL);
+    int mode = 0;
+    EXPECT_EQ(GetAxisScalingMode(old, 3, VAL_XAXIS, &mode, nullptr, nullptr), UIE_INVALID_PANEL);
+    // The handle of a plot of another graph means nothing here.
+    EXPECT_EQ(DeleteGraphPlot(panel, 3, curve), GRAPH_INVALID_PLOT);
+}
+
+TEST_F(GraphControlTest, AxisScalingAndCustomLabels) {
+    ASSERT_EQ(SetAxisScalingMode(panel, 3, VAL_XAXIS, VAL_MANUAL, 29850, 30000), 0);
+    int mode = -1;
+    double min = 0, max = 0;
+    ASSERT_EQ(GetAxisScalingMode(panel, 3, VAL_XAXIS, &mode, &min, &max), 0);
+    EXPECT_EQ(mode, VAL_MANUAL);
+    EXPECT_EQ(min, 29850);
+    EXPECT_EQ(max, 30000);
+
+    ASSERT_EQ(ClearAxisItems(panel, 3, VAL_XAXIS), 0);
+    for (int k = 0; k < 5; ++k)
+        ASSERT_EQ(
+            InsertAxisItem(panel, 3, VAL_XAXIS, -1, std::to_string(k).c_str(), 29850 + k * 37), 0);
+    int count = 0;
+    GetNumAxisItems(panel, 3, VAL_XAXIS, &count);
+    EXPECT_EQ(count, 5);
+    ClearAxisItems(panel, 3, VAL_XAXIS);
+    GetNumAxisItems(panel, 3, VAL_XAXIS, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(InsertAxisItem(panel, 3, VAL_XAXIS, 3, "beyond", 1), GRAPH_INVALID_ARGUMENT);
+}
+
+TEST_F(GraphControlTest, ActiveCursorMustExist) {
+    EXPECT_EQ(SetActiveGraphCursor(panel, 3, 2), GRAPH_INVALID_CURSOR);
+    ASSERT_EQ(SetCtrlAttribute(panel, 3, ATTR_NUM_CURSORS, 3), 0);
+    EXPECT_EQ(SetActiveGraphCursor(panel, 3, 2), 0);
+    EXPECT_EQ(SetCursorAttribute(panel, 3, 2, ATTR_CURSOR_COLOR, 0xC0C0C0), 0);
+    EXPECT_EQ(SetCursorAttribute(panel, 3, 3, ATTR_CURSOR_POINT_STYLE, VAL_EMPTY_CIRCLE), 0);
+    int value = 0;
+    GetCursorAttribute(panel, 3, 2, ATTR_CURSOR_COLOR, &value);
+    EXPECT_EQ(value, 0xC0C0C0);
+    int active = 0;
+    GetActiveGraphCursor(panel, 3, &active);
+    EXPECT_EQ(active, 2);
+}
+
+TEST_F(GraphControlTest, ReleasingTheDataCursorCommitsToTheGraphCallback) {
+    SetAxisScalingMode(panel, 3, VAL_XAXIS, VAL_MANUAL, 0, 10);
+    SetAxisScalingMode(panel, 3, VAL_LEFT_YAXIS, VAL_MANUAL, 0, 10);
+    const int x[] = {1, 3, 5, 7, 9};
+    const double y[] = {2, 4, 6, 8, 6};
+    const int curve = PlotXY(panel, 3, x, y, 5, 0xFF0000);
+    GraphWidget* graph = GraphControl(panel, 3);
+    ASSERT_NE(graph, nullptr);
+    graph->replot();
+
+    ClickAt(graph, 6.6, 7.5);
+    ASSERT_EQ(gCommits.size(), 1u);
+    EXPECT_EQ(gCommits[0].panel, panel);
+    EXPECT_EQ(gCommits[0].control, 3);
+    EXPECT_EQ(gCommits[0].event, EVENT_COMMIT);
+    int plot = 0, index = -1;
+    GetGraphCursorIndex(panel, 3, 1, &plot, &index);
+    EXPECT_EQ(plot, curve);
+    EXPECT_EQ(index, 3);
+    double cx = 0, cy = 0;
+    GetGraphCursor(panel, 3, 1, &cx, &cy);
+    EXPECT_EQ(cx, 7);
+    EXPECT_EQ(cy, 8);
+
+    // Code that moves the cursor raises no event.
+    SetGraphCursorIndex(panel, 3, 1, curve, 0);
+    EXPECT_EQ(gCommits.size(), 1u);
+}
+
+TEST_F(GraphControlTest, CopiedPanelHasAGraphWithTheSameLook) {
+    SetCtrlAttribute(panel, 3, ATTR_PLOT_BGCOLOR, 0x112233);
+    SetCtrlAttribute(panel, 3, ATTR_NUM_CURSORS, 3);
+    const int copy = DuplicatePanel(0, panel, "", 10, 10);
+    ASSERT_GT(copy, 0);
+    int color = 0, cursors = 0;
+    EXPECT_EQ(GetCtrlAttribute(copy, 3, ATTR_PLOT_BGCOLOR, &color), 0);
+    EXPECT_EQ(color, 0x112233);
+    GetCtrlAttribute(copy, 3, ATTR_NUM_CURSORS, &cursors);
+    EXPECT_EQ(cursors, 3);
+    // The copy's graph is its own: a plot on it is not one of the original's.
+    const double y[] = {1, 2};
+    const int curve = PlotY(copy, 3, y, 2, 0);
+    EXPECT_GT(curve, 0);
+    EXPECT_EQ(DeleteGraphPlot(panel, 3, curve), GRAPH_INVALID_PLOT);
+
+    // Its data cursor reports to the copy's callback with the copy's panel.
+    GraphWidget* graph = GraphControl(copy, 3);
+    graph->replot();
+    ClickAt(graph, 0.9, 1.8);
+    ASSERT_EQ(gCommits.size(), 1u);
+    EXPECT_EQ(gCommits[0].panel, copy);
+    EXPECT_EQ(gCommits[0].control, 3);
+    DiscardPanel(copy);
+}
+
+} // namespace
