@@ -17,7 +17,6 @@ PagingScrollBar::PagingScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, p
     connect(this, &QAbstractSlider::valueChanged, this, &PagingScrollBar::onValueChanged);
 }
 
-
 void PagingScrollBar::applyPageSize() {
     // With a proportional thumb Qt sizes the thumb from the page step; without one the
     // thumb keeps the style's smallest length and page moves are made in onAction.
