@@ -48,4 +48,28 @@ TEST(Clipboard, PanelPictureRoundTrip) {
     EXPECT_EQ(untouched.size(), QSize(3, 3));
 }
 
+TEST(Clipboard, PictureOfAWindowShowsItsChildPanels) {
+    RegisterCallback("GraphCallback", GraphCallback);
+    RegisterCallback("FileMenu", [](int, int, void*, int) {});
+    const int main = LoadPanel(0, UI_GRAPH_TEST_UIR, 2);
+    ASSERT_GT(main, 0);
+    SetPanelAttribute(main, ATTR_WIDTH, 640);
+    SetPanelAttribute(main, ATTR_HEIGHT, 480);
+    const int child = LoadPanel(main, UI_GRAPH_TEST_UIR, 1);
+    ASSERT_GT(child, 0);
+    SetCtrlAttribute(child, 3, ATTR_PLOT_BGCOLOR, 0x00C000);
+    DisplayPanel(main);
+    DisplayPanel(child);
+
+    QImage picture;
+    ASSERT_EQ(GetPanelPicture(main, &picture), 0);
+    // The child's green plot area is part of the main window's picture.
+    int green = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y) == QColor(0x00, 0xC0, 0x00)) ++green;
+    EXPECT_GT(green, 10000);
+    DiscardPanel(main);
+}
+
 } // namespace
