@@ -281,8 +281,34 @@ int ItemCount(const Control& control) {
 
 int SelectedIndex(const Control& control) {
     if (control.kind == CTRL_RING) return ComboOf(control)->currentIndex();
-    const QModelIndex current = ListViewOf(control)->selectionModel()->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return control.listSelection;
+}
+
+// Brings a list view's selection to the program's, once per turn of the event loop.
+void SyncListView(int panel, int id) {
+    Control* control = FindControl(panel, id);
+    if (!control || control->kind != CTRL_LIST_BOX || !control->body) return;
+    QListView* view = ListViewOf(*control);
+    view->setProperty("kavlorSyncPending", false);
+    CodeChange code;
+    const int index = control->listSelection;
+    if (index < 0 || index >= control->listModel->rowCount()) {
+        view->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex target = control->listModel->index(index);
+    if (view->selectionModel()->currentIndex() != target)
+        view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    view->scrollTo(target);
+}
+
+void ScheduleListSync(Control& control) {
+    QListView* view = ListViewOf(control);
+    if (!view || view->property("kavlorSyncPending").toBool()) return;
+    view->setProperty("kavlorSyncPending", true);
+    const int panel = view->parentWidget()->property(kPanelProperty).toInt();
+    const int id = control.id;
+    QTimer::singleShot(0, view, [panel, id] { SyncListView(panel, id); });
 }
 
 void SelectIndex(Control& control, int index) {
@@ -291,14 +317,8 @@ void SelectIndex(Control& control, int index) {
         ComboOf(control)->setCurrentIndex(index);
         return;
     }
-    QListView* view = ListViewOf(control);
-    if (index < 0) {
-        view->selectionModel()->clear();
-        return;
-    }
-    const QModelIndex target = control.listModel->index(index);
-    view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
-    view->scrollTo(target);
+    control.listSelection = index;
+    ScheduleListSync(control);
 }
 
 int ItemValue(const Control& control, int index) {
@@ -507,13 +527,16 @@ QWidget* MakeBody(Control& control, QWidget* client, int panel) {
         control.listModel = new ItemListModel(view);
         view->setModel(control.listModel);
         view->setUniformItemSizes(true);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setLayoutMode(QListView::Batched);
         view->setBatchSize(2000);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged,
                          [panel, id](const QModelIndex& current) {
-                             if (!current.isValid()) return;
+                             if (!current.isValid() || ChangedByCode()) return;
+                             Control* self = FindControl(panel, id);
+                             if (!self || self->mode == VAL_INDICATOR) return;
+                             self->listSelection = current.row();
                              UserControlEvent(panel, id, EVENT_VAL_CHANGED);
                              UserControlEvent(panel, id, EVENT_COMMIT);
                          });
@@ -816,6 +839,7 @@ void CopyState(const Control& source, Control& copy) {
                 ComboOf(copy)->addItem(ItemLabel(source, index), ItemValue(source, index));
         } else {
             copy.listModel->assign(source.listModel->items());
+            copy.listSelection = -1;
         }
         SelectIndex(copy, SelectedIndex(source));
     } else if (copy.dataType == VAL_STRING) {
@@ -1316,12 +1340,15 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
     if (index == VAL_APPEND) index = count;
     if (index < 0 || index > count) return UIE_INDEX_OUT_OF_RANGE;
     CodeChange code;
-    if (target->kind == CTRL_RING)
+    if (target->kind == CTRL_RING) {
         ComboOf(*target)->insertItem(index, FromUtf8(label), value);
-    else
-        target->listModel->insert(index, {FromUtf8(label), value});
-    // A list that was empty selects its first item, as a ring does.
-    if (count == 0 && target->kind == CTRL_LIST_BOX) SelectIndex(*target, 0);
+        return 0;
+    }
+    target->listModel->insert(index, {FromUtf8(label), value});
+    // A list that was empty selects its first item, as a ring does; the selected item
+    // stays selected when items go in before it.
+    const int selected = target->listSelection;
+    SelectIndex(*target, count == 0 ? 0 : selected >= index ? selected + 1 : selected);
     return 0;
 }
 
@@ -1351,8 +1378,13 @@ int DeleteListItem(int panel, int control, int index, int count) {
             ComboOf(*target)->removeItem(index);
     } else {
         target->listModel->remove(index, count);
-        if (target->listModel->rowCount() > 0 && SelectedIndex(*target) < 0)
-            SelectIndex(*target, std::min(index, target->listModel->rowCount() - 1));
+        const int left = target->listModel->rowCount();
+        int selected = target->listSelection;
+        if (selected >= index + count)
+            selected -= count;
+        else if (selected >= index)
+            selected = std::min(index, left - 1);
+        SelectIndex(*target, left == 0 ? -1 : std::max(selected, 0));
     }
     return 0;
 }
@@ -1361,10 +1393,12 @@ int ClearListCtrl(int panel, int control) {
     Control* target = nullptr;
     if (const int error = SetListCheck(panel, control, &target)) return error;
     CodeChange code;
-    if (target->kind == CTRL_RING)
+    if (target->kind == CTRL_RING) {
         ComboOf(*target)->clear();
-    else
+    } else {
         target->listModel->clear();
+        SelectIndex(*target, -1);
+    }
     return 0;
 }
 

@@ -83,6 +83,9 @@ struct Control {
     int maxLength = 0;
     bool autoSize = false;              // text messages without a width follow their text
     ItemListModel* listModel = nullptr; // list boxes; owned by the view
+    // A list box's selected index as the program knows it; the view follows when the event
+    // loop runs, so that a line appended and selected at each reading stays cheap.
+    int listSelection = -1;
     // timers
     QPointer<QTimer> timer;
     double interval = 1.0;
