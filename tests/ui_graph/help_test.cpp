@@ -88,6 +88,14 @@ TEST_F(HelpTest, MissingFileIsSaidInTheViewer) {
     EXPECT_EQ(SystemHelp(nullptr, HELP_CONTENTS, 0, ""), HELP_INVALID_ARGUMENT);
 }
 
+TEST_F(HelpTest, HelpFileSuppliedWithTheProgram) {
+    ASSERT_EQ(SystemHelp(UI_GRAPH_RESOURCES "/kavlorgb.hhh", HELP_CONTENTS, 1, ""), HELP_NO_ERROR);
+    auto* contents = HelpViewerWindow()->findChild<QTreeWidget*>();
+    ASSERT_EQ(contents->topLevelItemCount(), 1);
+    EXPECT_EQ(contents->topLevelItem(0)->text(0), "KAVLOR help");
+    EXPECT_GT(contents->topLevelItem(0)->childCount(), 5);
+}
+
 TEST(WebBrowser, OpensOnlyWebAddresses) {
     BrowserStandIn browser;
     QDesktopServices::setUrlHandler("http", &browser, "open");

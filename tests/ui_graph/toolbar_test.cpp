@@ -167,4 +167,20 @@ TEST_F(ToolbarTest, ToolbarGoesWithItsPanel) {
     panel = LoadPanel(0, UI_GRAPH_TEST_UIR, 2);
 }
 
+TEST_F(ToolbarTest, ImagesSuppliedWithTheProgramLoad) {
+    const QDir supplied(UI_GRAPH_RESOURCES "/toolbar");
+    const QStringList files = supplied.entryList({"*.bmp"}, QDir::Files);
+    ASSERT_EQ(files.size(), 21);
+    for (const QString& file : files) {
+        const std::string path = supplied.filePath(file).toStdString();
+        EXPECT_EQ(Toolbar_InsertItem(toolbar, 0, TOOLBAR_COMMAND_BUTTON, 1, "tip",
+                                     TOOLBAR_CALLBACK_MENU_ITEM, 3, path.c_str()),
+                  0)
+            << path;
+    }
+    int count = 0;
+    Toolbar_GetNumItems(toolbar, &count);
+    EXPECT_EQ(count, 21);
+}
+
 } // namespace
