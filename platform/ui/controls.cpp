@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -889,8 +890,13 @@ void PlaceControl(Control& control, int top, int left, int width, int height) {
     if (control.label) {
         const QSize hint = control.label->sizeHint();
         const int labelHeight = hint.height();
-        control.label->setGeometry(left, top - labelHeight - 1, std::max(width, hint.width()),
-                                   labelHeight);
+        // A list's label is the header of its columns: it starts where the lines' text does.
+        int indent = 0;
+        if (auto* view = qobject_cast<QListView*>(control.body))
+            indent = view->frameWidth() +
+                     view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        control.label->setGeometry(left + indent, top - labelHeight - 1,
+                                   std::max(width - indent, hint.width()), labelHeight);
     }
 }
 

@@ -266,6 +266,52 @@ TEST_F(Popups, ScriptedHandlersNestAndRestoreTheOneBefore) {
     EXPECT_EQ(outer.Seen()[0].title, "outer");
 }
 
+// Types into the dialog that is about to show, then presses a key, as a person would.
+void WhenTheDialogShows(Qt::Key key, const QString& typed = {}) {
+    QTimer::singleShot(0, [key, typed] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog is showing";
+            return;
+        }
+        // The dialog's own focus widget: the response field or the button given the focus.
+        QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        if (!typed.isEmpty()) QTest::keyClicks(target, typed);
+        QTest::keyClick(target, key);
+    });
+}
+
+TEST_F(Popups, TheRealDialogsAnswerEnterAndEscapeWithTheButtonsTheProgramNames) {
+    Load(POPUP);
+    struct Case {
+        int focus, enter, escape;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {1, 1, 2, Qt::Key_Return, 1}, {1, 1, 2, Qt::Key_Escape, 2}, {2, 2, 2, Qt::Key_Return, 2},
+        {1, 2, 1, Qt::Key_Enter, 2},  {2, 1, 2, Qt::Key_Return, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.focus << c.enter << c.escape << " key " << c.key);
+        WhenTheDialogShows(c.key);
+        EXPECT_EQ(GenericMessagePopup("Quit", "Are you sure you want to quit KAVLOR ?\n", "__Yes",
+                                      "__No", nullptr, c.focus, c.enter, c.escape),
+                  c.expected);
+    }
+    char reply[101];
+    WhenTheDialogShows(Qt::Key_Return, "Morning run");
+    EXPECT_EQ(GenericMessagePopup("Rename Window", "Enter a new title ....", "__OK", "__Cancel",
+                                  nullptr, reply, 100, GENERIC_POPUP_RESPONSE, 1, 2),
+              1);
+    EXPECT_STREQ(reply, "Morning run");
+    WhenTheDialogShows(Qt::Key_Return, "abcdefgh");
+    GenericMessagePopup("R", "", "__OK", "__Cancel", nullptr, reply, 5, GENERIC_POPUP_RESPONSE, 1,
+                        2);
+    EXPECT_STREQ(reply, "abcde");
+    WhenTheDialogShows(Qt::Key_Return);
+    EXPECT_EQ(MessagePopup("Error n\xC2\xB0 -100", "File KAVLOR.INI not found\n"), 0);
+}
+
 TEST_F(Popups, WaitCursorAndBeep) {
     Load(POPUP);
     SetWaitCursor(1);
