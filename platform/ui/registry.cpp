@@ -214,7 +214,9 @@ int QuitUserInterface(int code) {
     Registry& reg = registry();
     reg.quitRequested = true;
     reg.quitCode = code;
-    QCoreApplication::exit(code);
+    // Told to quit while no loop runs, Qt would end the next dialog's loop at once: the
+    // request waits for RunUserInterface instead.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(code);
     return 0;
 }
 
