@@ -111,7 +111,7 @@ GraphWidget::GraphWidget(QWidget* parent, const QJsonObject& definition) : QCust
         applyTicker(axis);
     xAxis->setRange(0, 10);
     yAxis->setRange(0, 10);
-    connect(this, &QCustomPlot::beforeReplot, this, &GraphWidget::rescaleAutoAxes);
+    connect(this, &QCustomPlot::beforeReplot, this, &GraphWidget::prepareReplot);
     if (definition.contains("plotAreaColor"))
         setPlotAreaColor(ColorOf(definition.value("plotAreaColor"), plotAreaColor_));
     if (definition.contains("gridColor"))
@@ -337,6 +337,26 @@ void GraphWidget::rescaleAutoAxes() {
     }
     for (auto& cursor : cursors_)
         applyCursor(cursor);
+}
+
+void GraphWidget::prepareReplot() {
+    rescaleAutoAxes();
+    // A tick label that would reach past the graph's right edge is not drawn at all, so the
+    // plot area keeps room for half of the label at the right end of the x axis.
+    const AxisState& x = axes_[VAL_XAXIS];
+    QString last;
+    if (x.labelStrings && !x.items.isEmpty()) {
+        double at = -std::numeric_limits<double>::infinity();
+        for (const auto& item : x.items)
+            if (item.first >= at && xAxis->range().contains(item.first)) {
+                at = item.first;
+                last = item.second;
+            }
+    } else {
+        last = QString::number(xAxis->range().upper, 'f', x.precision);
+    }
+    const int half = QFontMetrics(xAxis->tickLabelFont()).horizontalAdvance(last) / 2 + 4;
+    axisRect()->setMinimumMargins(QMargins(15, 15, std::max(half, 15), 15));
 }
 
 int GraphWidget::setLabelFormat(int axis, int format, int precision) {

@@ -234,6 +234,7 @@ class GraphWidget : public QCustomPlot {
     int cursorNear(QPointF pixel) const;
     void moveCursorTo(int cursor, QPointF pixel);
     void rescaleAutoAxes();
+    void prepareReplot();
     void scheduleReplot() { replot(rpQueuedReplot); }
 
     std::map<int, Plot> plots_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
@@ -113,6 +114,10 @@ TEST_F(GraphWidgetTest, CustomLabelsReplaceTheNumbers) {
     EXPECT_EQ(graph.xAxis->tickVector(), (QVector<double>{0, 37, 75, 112, 150}));
     EXPECT_EQ(graph.xAxis->tickVectorLabels(),
               (QVector<QString>{"00:00:00", "00:00:37", "00:01:15", "00:01:52", "00:02:30"}));
+    // The label at the right end of the axis has room to be drawn inside the graph.
+    const int lastHalf =
+        QFontMetrics(graph.xAxis->tickLabelFont()).horizontalAdvance("00:02:30") / 2;
+    EXPECT_GE(graph.viewport().right() - graph.xAxis->coordToPixel(150), lastHalf);
 
     // Clearing and writing anew leaves exactly the new labels.
     graph.clearAxisItems(VAL_XAXIS);
