@@ -179,7 +179,7 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
 
 int DiscardPanel(int panel); // also discards its child panels, controls, timers, menu bar
 int DisplayPanel(int panel); // shows it and brings it to the front
-int HidePanel(int panel);
+int HidePanel(int panel);    // a panel installed as a popup is taken down by RemovePopup
 
 // Shows a panel as a modal popup and returns at once; until it is removed, other panels
 // take no input. Popups stack: the latest takes the input.

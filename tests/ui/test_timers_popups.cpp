@@ -5,6 +5,9 @@
 #include <gtest/gtest-spi.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -310,6 +313,49 @@ TEST_F(Popups, TheRealDialogsAnswerEnterAndEscapeWithTheButtonsTheProgramNames) 
     EXPECT_STREQ(reply, "abcde");
     WhenTheDialogShows(Qt::Key_Return);
     EXPECT_EQ(MessagePopup("Error n\xC2\xB0 -100", "File KAVLOR.INI not found\n"), 0);
+}
+
+TEST_F(Popups, TheRealFileDialogTellsAnExistingFileFromANewOne) {
+    Load(POPUP);
+    QTemporaryDir directory;
+    QFile existing(directory.filePath("run1.dat"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const std::string folder = directory.path().toStdString();
+    QStringList filtersSeen;
+    auto choose = [&](const QString& name) {
+        QTimer::singleShot(0, [&, name] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no file dialog is showing";
+                return;
+            }
+            filtersSeen = dialog->nameFilters();
+            if (name.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(name);
+            static_cast<QDialog*>(dialog)->accept(); // as the Open button does
+        });
+    };
+    char path[512];
+    choose("run1.dat");
+    EXPECT_EQ(FileSelectPopup(folder.c_str(), "*.dat", "*.dat;*.cfg", "Open", FILE_BUTTON_OK, 0, 0,
+                              1, 0, path),
+              FILE_SELECT_EXISTING);
+    EXPECT_EQ(QString(path), directory.filePath("run1.dat"));
+    EXPECT_EQ(filtersSeen, (QStringList{"*.dat", "*.cfg"}));
+    choose("run2.dat");
+    EXPECT_EQ(
+        FileSelectPopup(folder.c_str(), "*.dat", "*.dat", "Save", FILE_BUTTON_OK, 0, 0, 1, 0, path),
+        FILE_SELECT_NEW);
+    EXPECT_EQ(QString(path), directory.filePath("run2.dat"));
+    choose("");
+    EXPECT_EQ(
+        FileSelectPopup(folder.c_str(), "*.dat", "*.dat", "Save", FILE_BUTTON_OK, 0, 0, 1, 0, path),
+        FILE_SELECT_NONE);
+    EXPECT_STREQ(path, "");
 }
 
 TEST_F(Popups, WaitCursorAndBeep) {
