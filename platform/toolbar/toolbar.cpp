@@ -1,6 +1,5 @@
 #include "toolbar.h"
 
-#include "ui.h"
 #include "ui_extension.h"
 
 #include <QAction>
@@ -137,7 +136,7 @@ int Toolbar_New(int panel, int menuBar, const char* title, int top, int left,
                 int maskImageBackground, int fitPanelWidth, int* toolbar) {
     if (!toolbar) return TOOLBAR_INVALID_ARGUMENT;
     QWidget* panelWidget = PanelWidget(panel);
-    if (!panelWidget) return TOOLBAR_INVALID_PANEL;
+    if (!panelWidget) return UIE_INVALID_PANEL;
     auto* bar = new Toolbar(panelWidget, menuBar, maskImageBackground != 0, fitPanelWidth != 0);
     bar->setWindowTitle(QString::fromUtf8(title ? title : ""));
     bar->move(left, top);

@@ -4,11 +4,13 @@
 // 1-based position counted over all items, separators included.
 #pragma once
 
+#include "ui.h"
+
+// Results (a stale parent panel gives the ui layer's UIE_INVALID_PANEL).
 enum ToolbarResult : int {
     TOOLBAR_NO_ERROR = 0,
     TOOLBAR_INVALID_TOOLBAR = -91,  // stale or unknown toolbar handle
     TOOLBAR_INVALID_ARGUMENT = -92, // kind, position, attribute or value out of range
-    TOOLBAR_INVALID_PANEL = -93,    // the parent panel is stale
     TOOLBAR_IMAGE_NOT_LOADED = -94, // the button's image file cannot be read; nothing added
 };
 

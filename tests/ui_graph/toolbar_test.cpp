@@ -157,7 +157,7 @@ TEST_F(ToolbarTest, DiscardedToolbarHandleIsStale) {
     EXPECT_NE(again, toolbar);
     toolbar = again;
     int none = 0;
-    EXPECT_EQ(Toolbar_New(panel + 1000, menuBar, "", 0, 0, 1, 1, &none), TOOLBAR_INVALID_PANEL);
+    EXPECT_EQ(Toolbar_New(panel + 1000, menuBar, "", 0, 0, 1, 1, &none), UIE_INVALID_PANEL);
 }
 
 TEST_F(ToolbarTest, ToolbarGoesWithItsPanel) {
