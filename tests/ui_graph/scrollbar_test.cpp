@@ -161,6 +161,22 @@ TEST_F(ScrollBarTest, TroughClickPagesByThePageSize) {
     EXPECT_EQ(gEvents.front().value, 150);
 }
 
+TEST_F(ScrollBarTest, CopiedPanelHasItsOwnScrollBar) {
+    ScrollBar_SetAttribute(panel, 2, ATTR_SCROLLBAR_VALUE, 450);
+    const int copy = DuplicatePanel(0, panel, "", 0, 0);
+    ASSERT_GT(copy, 0);
+    DisplayPanel(copy);
+    int value = 0, page = 0;
+    ASSERT_EQ(ScrollBar_GetAttribute(copy, 2, ATTR_SCROLLBAR_VALUE, &value), 0);
+    ScrollBar_GetAttribute(copy, 2, ATTR_SCROLLBAR_PAGE_SIZE, &page);
+    EXPECT_EQ(value, 450);
+    EXPECT_EQ(page, 150);
+    ScrollBar_SetAttribute(copy, 2, ATTR_SCROLLBAR_VALUE, 0);
+    ScrollBar_GetAttribute(panel, 2, ATTR_SCROLLBAR_VALUE, &value);
+    EXPECT_EQ(value, 450);
+    DiscardPanel(copy);
+}
+
 TEST_F(ScrollBarTest, OnlyGraphsAreConvertedAndStaleHandlesFail) {
     EXPECT_EQ(ScrollBar_ConvertFromGraph(panel, 4, ScrollCallback, nullptr), UIE_NOT_SUPPORTED);
     EXPECT_EQ(ScrollBar_ConvertFromGraph(panel, 99, ScrollCallback, nullptr), UIE_INVALID_CONTROL);
