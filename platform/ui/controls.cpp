@@ -832,6 +832,16 @@ void CopyState(const Control& source, Control& copy) {
         return;
     }
     if (!copy.body || !source.body) return;
+    if (copy.kind == CTRL_EXTENSION) {
+        // The kit's widget carries its own look: only place, label and state are ours.
+        PlaceControl(copy, source.body->y(), source.body->x(), source.body->width(),
+                     source.body->height());
+        ApplyLabel(copy);
+        copy.body->setVisible(copy.visible);
+        copy.body->setEnabled(!copy.dimmed);
+        if (copy.label) copy.label->setEnabled(!copy.dimmed);
+        return;
+    }
     ApplyNumericSettings(copy);
     if (IsListKind(copy.kind)) {
         if (copy.kind == CTRL_RING) {
