@@ -536,6 +536,9 @@ QPointF GraphWidget::pointOf(int plot, int index) const {
 }
 
 bool GraphWidget::nearestPoint(QPointF pixel, int* plot, int* index) const {
+    // Only the points the graph shows: the cursor never goes to a point scrolled out of view.
+    const QCPRange keys = xAxis->range();
+    const QCPRange values = yAxis->range();
     double best = std::numeric_limits<double>::infinity();
     for (const auto& [handle, entry] : plots_) {
         if (entry.kind != PlotKind::Curve || !entry.plottable) continue;
@@ -543,7 +546,7 @@ bool GraphWidget::nearestPoint(QPointF pixel, int* plot, int* index) const {
         QCPAxis* keyAxis = entry.plottable->keyAxis();
         QCPAxis* valueAxis = entry.plottable->valueAxis();
         auto consider = [&](int i, double key, double value) {
-            if (!std::isfinite(key) || !std::isfinite(value)) return;
+            if (!keys.contains(key) || !values.contains(value)) return; // NaN fails too
             const double dx = keyAxis->coordToPixel(key) - pixel.x();
             const double dy = valueAxis->coordToPixel(value) - pixel.y();
             const double distance = dx * dx + dy * dy;

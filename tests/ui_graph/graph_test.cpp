@@ -183,6 +183,21 @@ TEST_F(GraphWidgetTest, SettingCursorOneSnapsToTheNearestPoint) {
     EXPECT_EQ(index, 2);
 }
 
+TEST_F(GraphWidgetTest, CursorOneSnapsOnlyToPointsInView) {
+    // Points 0 to 10 lie on the x axis; from 11 on they are out of view to the right.
+    std::vector<double> x, y;
+    for (int i = 0; i <= 20; ++i) {
+        x.push_back(i);
+        y.push_back(i <= 10 ? 0.0 : 9.5);
+    }
+    const int curve = graph.plotXY(x.data(), y.data(), int(x.size()), 0);
+    ASSERT_EQ(graph.setCursorPosition(1, 10.2, 9.5), 0);
+    int plot = 0, index = -1;
+    graph.cursorIndex(1, &plot, &index);
+    EXPECT_EQ(plot, curve);
+    EXPECT_EQ(index, 10);
+}
+
 TEST_F(GraphWidgetTest, DraggingCursorOneSnapsAndCommitsOnRelease) {
     const double x[] = {1, 2, 3, 4, 5};
     const double y[] = {5, 5, 5, 5, 5};
