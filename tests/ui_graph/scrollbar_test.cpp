@@ -58,7 +58,8 @@ class ScrollBarTest : public testing::Test {
     QScrollBar* bar() const { return qobject_cast<QScrollBar*>(ControlWidget(panel, 2)); }
 
     // Clicks a part of the scroll bar (arrow or trough) with the mouse.
-    void click(QStyle::SubControl part) {
+    // Where a part of the scroll bar (arrow, trough or thumb) is drawn.
+    QPointF centreOf(QStyle::SubControl part) const {
         QStyleOptionSlider option;
         option.initFrom(bar());
         option.orientation = Qt::Horizontal;
@@ -71,14 +72,21 @@ class ScrollBarTest : public testing::Test {
         option.subControls = QStyle::SC_All;
         const QRect area =
             bar()->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar());
-        ASSERT_TRUE(area.isValid());
-        const QPointF at = QPointF(area.center());
-        QMouseEvent press(QEvent::MouseButtonPress, at, bar()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, bar()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(bar(), &release);
+        EXPECT_TRUE(area.isValid());
+        return QPointF(area.center());
+    }
+
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, bar()->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar(), &event);
+    }
+
+    // Clicks a part of the scroll bar with the mouse.
+    void click(QStyle::SubControl part) {
+        const QPointF at = centreOf(part);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
     }
 
     int panel = 0;
@@ -175,6 +183,20 @@ TEST_F(ScrollBarTest, CopiedPanelHasItsOwnScrollBar) {
     ScrollBar_GetAttribute(panel, 2, ATTR_SCROLLBAR_VALUE, &value);
     EXPECT_EQ(value, 450);
     DiscardPanel(copy);
+}
+
+TEST_F(ScrollBarTest, DraggingTheThumbMovesThenEnds) {
+    const QPointF start = centreOf(QStyle::SC_ScrollBarSlider);
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPointF(60, 0), Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPointF(120, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, start + QPointF(120, 0), Qt::NoButton);
+    ASSERT_GE(gEvents.size(), 3u);
+    for (std::size_t i = 0; i + 1 < gEvents.size(); ++i)
+        EXPECT_EQ(gEvents[i].event, SCROLLBAR_THUMB_MOVED);
+    EXPECT_LT(gEvents.front().value, gEvents[gEvents.size() - 2].value);
+    EXPECT_EQ(gEvents.back().event, SCROLLBAR_INTERACTION_END);
+    EXPECT_GT(gEvents.back().value, 0);
 }
 
 TEST_F(ScrollBarTest, OnlyGraphsAreConvertedAndStaleHandlesFail) {
