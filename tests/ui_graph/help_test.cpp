@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -94,6 +95,19 @@ TEST_F(HelpTest, HelpFileSuppliedWithTheProgram) {
     ASSERT_EQ(contents->topLevelItemCount(), 1);
     EXPECT_EQ(contents->topLevelItem(0)->text(0), "KAVLOR help");
     EXPECT_GT(contents->topLevelItem(0)->childCount(), 5);
+
+    // A link of its own contents list goes to the section.
+    auto* page = HelpViewerWindow()->findChild<QTextBrowser*>();
+    EXPECT_EQ(page->verticalScrollBar()->value(), 0);
+    emit page->anchorClicked(QUrl("#help"));
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
+    // A web link goes to the browser, never into the viewer.
+    BrowserStandIn browser;
+    QDesktopServices::setUrlHandler("https", &browser, "open");
+    emit page->anchorClicked(QUrl("https://www.example.com/"));
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl("https://www.example.com/")});
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
 }
 
 TEST(WebBrowser, OpensOnlyWebAddresses) {
