@@ -407,7 +407,8 @@ void ApplyLabel(Control& control) {
     default: break;
     }
     if (!control.label) return;
-    control.label->setText(control.labelText);
+    // "__" marks the access key: Alt and that letter go to the control.
+    control.label->setText(AccessKeyText(control.labelText));
     control.label->setVisible(control.visible && control.labelVisible &&
                               !control.labelText.isEmpty());
     if (control.body)
@@ -680,6 +681,14 @@ int GetValue(const Control& control, double* number, QString* text) {
     }
 }
 
+// The label above a control: plain text (never read as markup), tied to its control.
+QLabel* MakeLabel(QWidget* client, QWidget* body) {
+    auto* label = new QLabel(client);
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(body);
+    return label;
+}
+
 int FindError(int panel) {
     return FindPanel(panel) ? UIE_INVALID_CONTROL : UIE_INVALID_PANEL;
 }
@@ -749,7 +758,7 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
         control->body = MakeBody(*control, panel.client, handle);
     }
     control->body->setProperty(kControlProperty, id);
-    if (HasSeparateLabel(control->kind)) control->label = new QLabel(panel.client);
+    if (HasSeparateLabel(control->kind)) control->label = MakeLabel(panel.client, control->body);
     ApplyFont(*control);
     ApplyColors(*control);
     ApplyMode(*control);
@@ -935,7 +944,7 @@ void DuplicateControls(const Panel& source, Panel& destination) {
                 copy->body = widget;
                 widget->setParent(destination.client);
                 widget->setProperty(kControlProperty, id);
-                if (control->label) copy->label = new QLabel(destination.client);
+                if (control->label) copy->label = MakeLabel(destination.client, widget);
                 break;
             }
         }
@@ -1527,6 +1536,7 @@ int ReplaceControlWidget(int panel, int control, QWidget* widget) {
     widget->setVisible(target->visible);
     widget->setEnabled(!target->dimmed);
     target->body = widget;
+    if (target->label) target->label->setBuddy(widget);
     target->kind = CTRL_EXTENSION;
     target->kindName = widget->metaObject()->className();
     target->listModel = nullptr;

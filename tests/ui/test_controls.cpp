@@ -162,6 +162,20 @@ TEST_F(Controls, TextReadsAreBoundedAndNeverSplitACharacter) {
     EXPECT_STREQ(small, "Eve");
 }
 
+TEST_F(Controls, LabelsMarkTheirAccessKeyAndAreNeverReadAsMarkup) {
+    const int panel = Load(KINDS);
+    SetCtrlAttribute(panel, LEVEL, ATTR_LABEL_TEXT, "<b>Level</b> in __V & A");
+    QLabel* label = nullptr;
+    for (QLabel* candidate : PanelWidget(panel)->findChildren<QLabel*>())
+        if (candidate->buddy() == ControlWidget(panel, LEVEL)) label = candidate;
+    ASSERT_NE(label, nullptr) << "the label leads to its control";
+    EXPECT_EQ(label->text(), "<b>Level</b> in &V && A");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    char text[32];
+    GetCtrlAttribute(panel, LEVEL, ATTR_LABEL_TEXT, text);
+    EXPECT_STREQ(text, "<b>Level</b> in __V & A");
+}
+
 class ListKinds : public Controls, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ListKinds, InsertReplaceDeleteClearIndexAndLabels) {
