@@ -239,9 +239,11 @@ ChildFrame* ChildFrameOf(const Panel& panel) {
 
 int MenuBarHeight(const Panel& panel) {
     TopLevelWindow* window = WindowOf(panel);
-    if (!window || !panel.menuBar) return 0;
-    QMenuBar* bar = window->menuBar();
-    return bar->isVisible() || !window->isVisible() ? bar->sizeHint().height() : 0;
+    if (!window) return 0;
+    // Shown, the window's layout says where the client area starts (a narrow window may
+    // wrap its menu bar onto two rows); hidden, the menu bar's own height.
+    if (window->isVisible()) return panel.client->y();
+    return panel.menuBar ? window->menuBar()->sizeHint().height() : 0;
 }
 
 // The client area's rectangle: on the screen for top-level panels, in the parent's client

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 TEST(UiSmoke, TheDemoPanelShowsInARealWindow) {
@@ -35,5 +37,15 @@ TEST(UiSmoke, TheDemoPanelShowsInARealWindow) {
     // Background, yellow table, text, button and bar: far more than a blank window's one.
     EXPECT_GT(colours.size(), 8) << "screenshot in " << KAVLOR_UI_SCREENSHOT;
     EXPECT_TRUE(colours.contains(qRgb(0xFF, 0xFF, 0x00))) << "the table's yellow background";
+
+    // On a real display too, the geometry the program gives is the one it reads back.
+    for (auto [attribute, value] :
+         {std::pair{ATTR_TOP, 120}, {ATTR_LEFT, 70}, {ATTR_HEIGHT, 240}, {ATTR_WIDTH, 380}}) {
+        SetPanelAttribute(panel, attribute, value);
+        PumpEvents(100);
+        int readBack = 0;
+        GetPanelAttribute(panel, attribute, &readBack);
+        EXPECT_EQ(readBack, value) << attribute;
+    }
     DiscardPanel(panel);
 }
