@@ -705,7 +705,7 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
     if (!callback.isEmpty())
         control->callback = registry().controlCallbacks.at(callback.toStdString());
     const QString mode = definition.value("mode").toString("hot");
-    control->mode = mode == "indicator" ? VAL_INDICATOR : mode == "normal" ? VAL_NORMAL : VAL_HOT;
+    control->mode = mode == "indicator" ? VAL_INDICATOR : VAL_HOT;
     control->labelText = definition.value("label").toString();
     control->labelVisible = definition.value("labelVisible").toBool(true);
     control->visible = definition.value("visible").toBool(true);
@@ -1070,8 +1070,7 @@ int SetNumericAttribute(Control& target, int attribute, double value) {
             line->setMaxLength(target.maxLength > 0 ? target.maxLength : 32767);
         return 0;
     case ATTR_CTRL_MODE:
-        if (whole != VAL_HOT && whole != VAL_NORMAL && whole != VAL_INDICATOR)
-            return UIE_INVALID_VALUE;
+        if (whole != VAL_HOT && whole != VAL_INDICATOR) return UIE_INVALID_VALUE;
         target.mode = whole;
         ApplyMode(target);
         return 0;

@@ -252,6 +252,9 @@ std::vector<std::string> CheckPanelDefinition(const QString& fileName, const QJs
                 if (!item.isObject() || !item.toObject().value("label").isString())
                     problem(which + ": an item without a label text");
         }
+        if (control.contains("mode") && control.value("mode").toString() != "hot" &&
+            control.value("mode").toString() != "indicator")
+            problem(which + ": \"mode\" is neither \"hot\" nor \"indicator\"");
         const QString name = control.value("callback").toString();
         if (!name.isEmpty() && !registry().controlCallbacks.count(name.toStdString()))
             problem(which + ": unknown control callback \"" + Text(name) + "\"");

@@ -45,10 +45,7 @@ enum UiEvent : int {
     EVENT_PANEL_SIZE = 24,         // the user resized the panel (eventData: none)
     EVENT_PANEL_MOVE = 25,         // the user moved the panel
     EVENT_TIMER_TICK = 26,         // eventData1: 0; callbackData: the timer's
-    EVENT_LEFT_CLICK = 27,         // eventData1: y, eventData2: x (client coordinates)
-    EVENT_LEFT_DOUBLE_CLICK = 28,  // eventData1: y, eventData2: x
-    EVENT_RIGHT_CLICK = 29,        // eventData1: y, eventData2: x
-    EVENT_RIGHT_DOUBLE_CLICK = 30, // eventData1: y, eventData2: x
+    EVENT_RIGHT_DOUBLE_CLICK = 30, // on a panel; eventData1: y, eventData2: x (client area)
 };
 
 // ---------------------------------------------------------------------------------------
@@ -105,7 +102,7 @@ enum UiAttribute : int {
     ATTR_ON_TEXT = 1210,   // binary switch
     ATTR_OFF_TEXT = 1211,
     ATTR_MAX_ENTRY_LENGTH = 1212, // string and text box: characters the user may type
-    ATTR_CTRL_MODE = 1213,        // VAL_HOT, VAL_NORMAL, VAL_INDICATOR
+    ATTR_CTRL_MODE = 1213,        // VAL_HOT (takes input) or VAL_INDICATOR (shows only)
     ATTR_DATA_TYPE = 1214,        // read only: VAL_INTEGER, VAL_DOUBLE, VAL_STRING
     ATTR_CTRL_KIND = 1215,        // read only: CTRL_ kind of the control
     ATTR_TEXT_POINT_SIZE = 1216,  // int
@@ -127,7 +124,6 @@ enum UiValue : int {
     VAL_MAXIMIZE = 2,
 
     VAL_HOT = 1,
-    VAL_NORMAL = 2,
     VAL_INDICATOR = 3,
 
     VAL_INTEGER = 1,

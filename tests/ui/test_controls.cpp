@@ -448,9 +448,9 @@ TEST_F(Controls, KitsAddTheirOwnKindsAttributesAndWidgets) {
     EXPECT_EQ(SetCtrlAttribute(panel, 3, 2901, 1), UIE_INVALID_ATTRIBUTE);
 
     // The kit runs the control's callback as a user's action would.
-    EXPECT_EQ(DeliverControlEvent(panel, 3, EVENT_LEFT_CLICK, 5, 6), 0);
+    EXPECT_EQ(DeliverControlEvent(panel, 3, EVENT_VAL_CHANGED, 5, 6), 0);
     ASSERT_EQ(EventLog().size(), 1u);
-    EXPECT_EQ(EventLog()[0].event, EVENT_LEFT_CLICK);
+    EXPECT_EQ(EventLog()[0].event, EVENT_VAL_CHANGED);
     EXPECT_EQ(EventLog()[0].eventData2, 6);
 
     // Replacing keeps id, place and callback.

@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
             1, UIE_RESOURCE_CONTENT},
         BadCase{"close control that does not exist", R"({"panels":[{"id":1,"closeControl":4}]})", 1,
                 UIE_RESOURCE_CONTENT},
+        BadCase{"unknown mode",
+                R"({"panels":[{"id":1,"controls":[{"id":2,"kind":"numeric","mode":"normal"}]}]})",
+                1, UIE_RESOURCE_CONTENT},
         BadCase{"not JSON", "{ panels: ", 1, UIE_RESOURCE_FILE}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string name = info.param.what;
