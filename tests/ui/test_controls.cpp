@@ -3,12 +3,15 @@
 #include "ui_fixture.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstring>
 
@@ -350,6 +353,32 @@ TEST_F(Controls, ABinarySwitchShowsItsOnAndOffTexts) {
     EXPECT_EQ(button->text(), "Off");
     ASSERT_FALSE(EventLog().empty());
     EXPECT_EQ(EventLog().back().event, EVENT_COMMIT);
+}
+
+TEST_F(Controls, APersonPicksAColourFromTheColourNumericsPalette) {
+    const int panel = Load(KINDS);
+    DisplayPanel(panel);
+    PumpEvents();
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* palette = QApplication::activePopupWidget();
+        if (!palette) return;
+        for (QToolButton* swatch : palette->findChildren<QToolButton*>())
+            if (swatch->toolTip() == "#00FF00") {
+                swatch->click();
+                picked = true;
+            }
+    });
+    UserClick(ControlWidget(panel, COLOUR));
+    ASSERT_TRUE(picked) << "the palette did not open";
+    int colour = 0;
+    GetCtrlVal(panel, COLOUR, &colour);
+    EXPECT_EQ(colour, 0x00FF00);
+    std::vector<int> events;
+    for (const LoggedEvent& event : Logged(LoggedEvent::Control))
+        if (event.control == COLOUR && event.event != EVENT_GOT_FOCUS)
+            events.push_back(event.event);
+    EXPECT_EQ(events, (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
 }
 
 TEST_F(Controls, ControlsMadeAndDiscardedAtRunTime) {
