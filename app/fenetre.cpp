@@ -289,7 +289,7 @@ void Gestion_fenetre(int /*menuBar*/, int menuItem, void* /*callbackData*/, int 
     if (grafic >= 0 && grafic < NB_FENETRES) SetActivePanel(Info[grafic].panel);
 }
 
-int index_fenetre(int panel) {
+int fenetre_du_panneau(int panel) {
     for (int i = 0; i < nb_panel && i < NB_FENETRES; ++i) {
         if (Info[i].panel == panel) return i;
     }
@@ -298,7 +298,7 @@ int index_fenetre(int panel) {
 
 int Repere_fenetre(int panel, int event, void* /*callbackData*/, int /*eventData1*/,
                    int /*eventData2*/) {
-    const int index = index_fenetre(panel);
+    const int index = fenetre_du_panneau(panel);
     if (index < 0) return 0;
     switch (event) {
     case EVENT_RIGHT_DOUBLE_CLICK: basculer_agrandissement(index); break;

@@ -72,7 +72,7 @@ inline constexpr std::size_t LONG_ETIQUETTE = 40;
 void Etiquette(int secondes, char (&texte)[LONG_ETIQUETTE], int relatif);
 
 // Index in Info of the open window shown in `panel`; -1 when none.
-int index_fenetre(int panel);
+int fenetre_du_panneau(int panel);
 
 // Positions of cursors 2 and 3 of a graph window's graph; both do nothing while the graph has
 // only its data cursor.
