@@ -159,7 +159,7 @@ class NumericBox : public QDoubleSpinBox {
     int format = VAL_DECIMAL_FORMAT;
     bool integer = true;
     QString textFromValue(double value) const override {
-        if (integer) return QString::number(static_cast<long long>(std::llround(value)));
+        if (integer) return QString::number(ToInt(value));
         return QString::number(value, format == VAL_SCIENTIFIC_FORMAT ? 'e' : 'f', precision);
     }
     double valueFromText(const QString& text) const override {
@@ -382,9 +382,8 @@ void ApplyNumericSettings(Control& control) {
         box->setValue(box->value()); // redisplay with the new precision
         box->update();
     } else if (auto* bar = qobject_cast<QProgressBar*>(control.body)) {
-        bar->setRange(static_cast<int>(std::lround(control.minimum)),
-                      static_cast<int>(std::lround(control.maximum)));
-        bar->setValue(static_cast<int>(std::lround(control.slideValue)));
+        bar->setRange(ToInt(control.minimum), ToInt(control.maximum));
+        bar->setValue(ToInt(control.slideValue));
     }
 }
 
@@ -444,8 +443,7 @@ void ApplyMode(Control& control) {
 
 void ApplyTimer(Control& control) {
     if (!control.timer) return;
-    control.timer->setInterval(
-        static_cast<int>(std::max(1.0, std::round(control.interval * 1000.0))));
+    control.timer->setInterval(std::max(1, ToInt(control.interval * 1000.0)));
     if (control.enabled && !control.timer->isActive()) control.timer->start();
     if (!control.enabled) {
         control.timer->stop();
@@ -585,6 +583,7 @@ QWidget* MakeBody(Control& control, QWidget* client, int panel) {
 }
 
 int SetValue(Control& control, double number, const QString* text) {
+    if (!text && std::isnan(number)) return UIE_INVALID_VALUE;
     CodeChange code;
     QWidget* body = control.body;
     switch (control.kind) {
@@ -600,7 +599,7 @@ int SetValue(Control& control, double number, const QString* text) {
         return 0;
     case CTRL_COLOR_NUMERIC:
         if (text) return UIE_INVALID_VALUE;
-        control.colorValue = static_cast<int>(number) & 0xFFFFFF;
+        control.colorValue = ToInt(number) & 0xFFFFFF;
         body->update();
         return 0;
     case CTRL_SLIDE:
@@ -613,7 +612,7 @@ int SetValue(Control& control, double number, const QString* text) {
         if (text) return UIE_INVALID_VALUE;
         const int count = ItemCount(control);
         for (int index = 0; index < count; ++index)
-            if (ItemValue(control, index) == static_cast<int>(number)) {
+            if (ItemValue(control, index) == ToInt(number)) {
                 SelectIndex(control, index);
                 return 0;
             }
@@ -714,7 +713,7 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
     control->background = ParseColor(definition.value("background"));
     control->frameColor = ParseColor(definition.value("frameColor"));
     control->font = FontFromDefinition(definition, control->kindName == "table");
-    control->maxLength = definition.value("maxLength").toInt(0);
+    control->maxLength = std::max(0, definition.value("maxLength").toInt(0));
     control->onText = definition.value("onText").toString("On");
     control->offText = definition.value("offText").toString("Off");
     const bool isDouble =
@@ -729,7 +728,7 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
     control->minimum = definition.value("min").toDouble(lowest);
     control->maximum = definition.value("max").toDouble(highest);
     control->increment = definition.value("increment").toDouble(1.0);
-    control->precision = definition.value("precision").toInt(isDouble ? 2 : 0);
+    control->precision = std::clamp(definition.value("precision").toInt(isDouble ? 2 : 0), 0, 15);
     control->format = definition.value("format").toString() == "scientific" ? VAL_SCIENTIFIC_FORMAT
                                                                             : VAL_DECIMAL_FORMAT;
     control->interval = definition.value("interval").toDouble(1.0);
@@ -999,7 +998,7 @@ int SetNumber(int panel, int control, double number) {
 int SetNumericAttribute(Control& target, int attribute, double value) {
     CodeChange code;
     QWidget* body = target.body;
-    const int whole = static_cast<int>(std::lround(value));
+    const int whole = ToInt(value);
     switch (attribute) {
     case ATTR_TOP:
     case ATTR_LEFT:
@@ -1053,6 +1052,7 @@ int SetNumericAttribute(Control& target, int attribute, double value) {
     case ATTR_PRECISION:
     case ATTR_FORMAT:
         if (target.kind != CTRL_NUMERIC && target.kind != CTRL_SLIDE) return UIE_NOT_SUPPORTED;
+        if (std::isnan(value)) return UIE_INVALID_VALUE;
         if (attribute == ATTR_MIN_VALUE) target.minimum = value;
         if (attribute == ATTR_MAX_VALUE) target.maximum = value;
         if (attribute == ATTR_PRECISION) target.precision = std::clamp(whole, 0, 15);
@@ -1202,7 +1202,7 @@ int SetCtrlVal(int panel, int control, const std::string& value) {
 int GetCtrlVal(int panel, int control, int* value) {
     double number = 0;
     const int result = GetCtrlVal(panel, control, &number);
-    if (result == 0 && value) *value = static_cast<int>(std::lround(number));
+    if (result == 0 && value) *value = ToInt(number);
     return result;
 }
 
@@ -1289,7 +1289,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, double* value) {
 int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
     double number = 0;
     const int result = GetCtrlAttribute(panel, control, attribute, &number);
-    if (result == 0 && value) *value = static_cast<int>(std::lround(number));
+    if (result == 0 && value) *value = ToInt(number);
     return result;
 }
 

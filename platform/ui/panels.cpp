@@ -756,7 +756,7 @@ int SetPanelAttribute(int panel, int attribute, int value) {
 }
 
 int SetPanelAttribute(int panel, int attribute, double value) {
-    return SetPanelAttribute(panel, attribute, static_cast<int>(value));
+    return SetPanelAttribute(panel, attribute, ToInt(value));
 }
 
 int SetPanelAttribute(int panel, int attribute, const char* value) {

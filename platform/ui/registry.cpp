@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace ui_detail {
 
@@ -149,6 +151,12 @@ void UserControlEvent(int panel, int control, int event, int eventData1, int eve
     Control* target = FindControl(panel, control);
     if (!target || target->mode == VAL_INDICATOR) return;
     CallControlCallback(panel, control, event, eventData1, eventData2);
+}
+
+int ToInt(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(
+        std::clamp(std::round(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 QString FromUtf8(const char* text) {

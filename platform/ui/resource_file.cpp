@@ -17,6 +17,13 @@ namespace ui_detail {
 
 namespace {
 
+// Ids stay far from the int limits, so that the ids made at run time (one above the
+// largest) never overflow.
+constexpr int kLargestId = 999999;
+bool ValidId(int id) {
+    return id >= 1 && id <= kLargestId;
+}
+
 struct ParsedFile {
     QDateTime modified;
     qint64 size = -1;
@@ -86,8 +93,9 @@ const ParsedFile* Parse(const QString& fileName, int* error, std::string* why) {
         for (const QJsonValue& entry : list.toArray()) {
             const QJsonObject object = entry.toObject();
             const int id = object.value("id").toInt(0);
-            if (!entry.isObject() || id <= 0) {
-                parsed.fileProblems.push_back(std::string(what) + " without a positive id");
+            if (!entry.isObject() || !ValidId(id)) {
+                parsed.fileProblems.push_back(std::string(what) + " without an id from 1 to " +
+                                              std::to_string(kLargestId));
                 continue;
             }
             if (!into.emplace(id, object).second) {
@@ -118,8 +126,9 @@ void CheckMenuEntries(const QJsonArray& entries, const QString& inheritedCallbac
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
         const int id = entry.value("id").toInt(0);
-        if (!value.isObject() || id <= 0) {
-            problems.push_back(where + ": menu entry without a positive id");
+        if (!value.isObject() || !ValidId(id)) {
+            problems.push_back(where + ": menu entry without an id from 1 to " +
+                               std::to_string(kLargestId));
             continue;
         }
         if (!ids.insert(id).second)
@@ -228,8 +237,8 @@ std::vector<std::string> CheckPanelDefinition(const QString& fileName, const QJs
     for (const QJsonValue& value : panel.value("controls").toArray()) {
         const QJsonObject control = value.toObject();
         const int id = control.value("id").toInt(0);
-        if (!value.isObject() || id <= 0) {
-            problem("control without a positive id");
+        if (!value.isObject() || !ValidId(id)) {
+            problem("control without an id from 1 to " + std::to_string(kLargestId));
             continue;
         }
         const std::string which = "control " + std::to_string(id);
@@ -243,6 +252,8 @@ std::vector<std::string> CheckPanelDefinition(const QString& fileName, const QJs
                                 "precision", "interval", "maxLength"})
             if (control.contains(key) && !IsNumber(control.value(key)))
                 problem(which + ": \"" + key + "\" is not a number");
+        if (control.contains("interval") && !(control.value("interval").toDouble() > 0))
+            problem(which + ": \"interval\" is not above 0");
         for (const char* key : {"textColor", "background", "frameColor"})
             if (control.contains(key) && !ParseColor(control.value(key)))
                 problem(which + ": \"" + key + "\" is not a colour");

@@ -236,6 +236,10 @@ void ForgetPopup(int panel);
 int BuildMenuBar(Panel& panel, const QJsonObject& definition);
 void DestroyMenuBar(int handle);
 
+// A double as an int, rounded, held to the int range (NaN gives 0): values from the
+// program or the resource file never overflow a conversion.
+int ToInt(double value);
+
 // Text
 QString AccessKeyText(const QString& name); // "__File" -> "&File", "&" -> "&&"
 int CopyBounded(const QString& text, char* buffer, std::size_t bufferSize);

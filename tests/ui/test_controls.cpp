@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -115,6 +117,14 @@ TEST_F(Controls, ValuesReadBackAsTheyWereSet) {
     EXPECT_EQ(SetCtrlVal(panel, RING, 42), UIE_INVALID_VALUE);
     GetCtrlVal(panel, RING, &whole);
     EXPECT_EQ(whole, 0);
+    // Values beyond an int are held to it, and NaN is refused.
+    SetCtrlVal(panel, LEVEL, 5.0);
+    EXPECT_EQ(SetCtrlVal(panel, LEVEL, std::nan("")), UIE_INVALID_VALUE);
+    SetCtrlAttribute(panel, LEVEL, ATTR_MAX_VALUE, 1e300);
+    SetCtrlVal(panel, LEVEL, 1e200);
+    EXPECT_EQ(GetCtrlVal(panel, LEVEL, &whole), 0);
+    EXPECT_EQ(whole, INT_MAX);
+    EXPECT_EQ(SetCtrlVal(panel, RING, 1e100), UIE_INVALID_VALUE);
     // Text and numbers do not mix.
     EXPECT_EQ(SetCtrlVal(panel, NAME, 5), UIE_INVALID_VALUE);
     EXPECT_EQ(SetCtrlVal(panel, PORT, "5"), UIE_INVALID_VALUE);
