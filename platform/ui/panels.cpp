@@ -272,6 +272,7 @@ void SetClientRect(Panel& panel, const QRect& rect) {
         const int bar = MenuBarHeight(panel);
         const QSize full(size.width(), size.height() + bar);
         window->resizes.expected = full;
+        if (!panel.sizable) window->setFixedSize(full); // the user may not resize it
         window->setGeometry(rect.x(), rect.y() - bar, full.width(), full.height());
         return;
     }
@@ -337,8 +338,9 @@ Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const Q
         window->setCentralWidget(client);
         panel->frame = window;
         panel->client = client;
-        if (!panel->sizable) window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-        if (!panel->closable) window->setWindowFlag(Qt::WindowCloseButtonHint, false);
+        if (!panel->closable)
+            window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowMinMaxButtonsHint);
     } else {
         Panel* parent = FindPanel(parentHandle);
         auto* frame = new ChildFrame(handle, parent->client);
