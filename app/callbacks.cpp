@@ -1,0 +1,33 @@
+// Every callback name that KAVLOR.UIR may hold, with the function it stands for. A module that
+// adds a callback adds its line to enregistrer_callbacks.
+#include "callbacks.h"
+
+#include "main.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<std::string, MenuCallbackPtr>& callbacks_menus() {
+    static std::map<std::string, MenuCallbackPtr> table;
+    return table;
+}
+
+} // namespace
+
+void enregistrer_callbacks() {
+    // Main window (start-up and shutdown).
+    RegisterCallback("Fenetre", Fenetre);
+    RegisterCallback("sortir", sortir);
+}
+
+void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {
+    RegisterCallback(nom, fonction);
+    callbacks_menus()[nom] = fonction;
+}
+
+MenuCallbackPtr callback_menu(const char* nom) {
+    const auto trouve = callbacks_menus().find(nom);
+    return trouve == callbacks_menus().end() ? nullptr : trouve->second;
+}

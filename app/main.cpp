@@ -1,0 +1,179 @@
+// The program's frame: start-up, the main window's callbacks and the quit sequence, and the
+// error report that every module uses. The kavlor program compiles this file once more with
+// KAVLOR_ENTRY_POINT defined, which keeps only `main`.
+#ifndef KAVLOR_ENTRY_POINT
+
+#include "main.h"
+
+#include "basics.h"
+#include "callbacks.h"
+#include "fmt.h"
+#include "kavlor.h"
+#include "kv517.h"
+#include "options.h"
+#include "textes.h"
+#include "ui.h"
+#include "ui_extension.h"
+#include "utility.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kBoutonOui = 1;
+constexpr int kBoutonNon = 2;
+
+void etat_initial() {
+    nb_panel = 2;
+    Excel.excel_lance = 0;
+    Excel.compteur = 0;
+    Acq.etat = 0;
+    Acq.nb_mesures = 0;
+    Acq.capacite_max = NB_POINTS;
+    for (int k = 0; k < 3; k++)
+        style_affich[k] = 0;
+    for (CourbeFonction& courbe : XY) {
+        courbe.index_fenetre = 0;
+        courbe.source1 = 0;
+        courbe.source2 = 0;
+    }
+}
+
+template <typename T> void liberer(T*& tableau) {
+    std::free(tableau);
+    tableau = nullptr;
+}
+
+} // namespace
+
+int demarrage(const char* fichier_uir) {
+    enregistrer_callbacks();
+    SetWaitCursor(1);
+
+    const int splash = LoadPanel(0, fichier_uir, PANEL_APROPOS);
+    if (splash < 0) {
+        SetWaitCursor(0);
+        MessagePopup("", "FATAL RUNTIME ERROR\n\nFile KAVLOR.UIR not found !\n");
+        return -1;
+    }
+    Fen_princ[PANEL_APROPOS] = splash;
+    SetCtrlAttribute(splash, APROPOS_DATE, ATTR_VISIBLE, 0);
+    InstallPopup(splash);
+    ProcessDrawEvents();
+    Delay(1.0);
+
+    etat_initial();
+
+    const int principal = LoadPanel(0, fichier_uir, PANEL_PRINCIPAL);
+    Fen_princ[PANEL_PRINCIPAL] = principal;
+    GetPanelAttribute(principal, ATTR_BACKCOLOR, &CouleurFond);
+    SetCtrlAttribute(principal, PRINCIPAL_SORTIR, ATTR_VISIBLE, 0);
+    menu = GetPanelMenuBar(principal);
+
+    Fen_princ[PANEL_EXPORT] = LoadPanel(0, fichier_uir, PANEL_EXPORT);
+    Fen_princ[PANEL_GRAPHE] = LoadPanel(principal, fichier_uir, PANEL_GRAPHE);
+    Info[0].panel = LoadPanel(principal, fichier_uir, PANEL_DONNEES);
+    Info[1].panel = LoadPanel(principal, fichier_uir, PANEL_LCD);
+
+    char repertoire[sizeof rep_ini] = "";
+    GetProjectDir(repertoire);
+    Fmt(rep_ini, "%s<%s/KAVLOR.INI", repertoire);
+
+    charge_config();
+
+    SetPanelAttribute(principal, ATTR_TITLE, titrepanel);
+    SetCtrlAttribute(Info[0].panel, DONNEES_LISTE, ATTR_TEXT_BGCOLOR, CouleurFond);
+
+    const MenuCallbackPtr gestion_fenetre = callback_menu("Gestion_fenetre");
+    Info[0].item =
+        NewMenuItem(menu, MENU_FENETRE, donnee[langue], VAL_APPEND, 0, gestion_fenetre, nullptr);
+    Info[1].item = NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, gestion_fenetre, nullptr);
+
+    RemovePopup(0);
+    DisplayPanel(principal);
+    SetWaitCursor(0);
+    return 0;
+}
+
+void arret() {
+    DiscardPanel(Fen_princ[PANEL_PRINCIPAL]);
+    DiscardPanel(Fen_princ[PANEL_EXPORT]);
+}
+
+int lancer_kavlor(const char* fichier_uir) {
+    if (demarrage(fichier_uir) != 0) return 0;
+    RunUserInterface();
+    arret();
+    return 0;
+}
+
+int Fenetre(int, int event, void*, int, int) {
+    if (event == EVENT_PANEL_SIZE) CallMenuItemCallback(menu, MENU_FENETRE_MOSAIQUE);
+    return 0;
+}
+
+int sortir(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+
+    int enregistrer = 0;
+    GetMenuBarAttribute(menu, MENU_OPTIONS_ENREGIST2, ATTR_CHECKED, &enregistrer);
+    if (enregistrer) {
+        sauvegarde_config_complete();
+    } else {
+        sauvegarde_config_partielle();
+    }
+
+    if (Acq.marche == 1) CallMenuItemCallback(menu, MENU_FICHIER_STOP);
+
+    bool connectee[NB_VOIES] = {};
+    for (int i = 0; i < NB_VOIES; i++) {
+        if (Mesure[i].port == 0) continue;
+        connectee[i] = true;
+        kv517_close(Mesure[i].port);
+        Mesure[i].port = 0;
+    }
+    lancement = 0;
+    Acq.etat = 0;
+
+    const int choix =
+        GenericMessagePopup(quitter[langue], confir1[langue], cmdOui[2 * langue + 1],
+                            cmdOui[2 * langue], nullptr, kBoutonOui, kBoutonOui, kBoutonNon);
+    if (choix != kBoutonOui) return 0;
+
+    QuitUserInterface(0);
+    for (int i = 0; i < NB_VOIES; i++) {
+        if (connectee[i]) liberer(point[i]);
+    }
+    liberer(ptx);
+    liberer(ope);
+    return 0;
+}
+
+void Popup_erreur(int code) {
+    int voie = 0;
+    if (code > 100) {
+        voie = code / 100;
+        code %= 100;
+    }
+    // A code outside the table shows its number with an empty message.
+    const char* texte = code >= 0 && code < NB_ERREURS ? erreur[NB_LANGUES * code + langue] : "";
+    char message[200] = "";
+    if (voie != 0) {
+        Fmt(message, "%s %i : %s\n", canal[langue], voie, texte);
+    } else {
+        Fmt(message, "%s\n", texte);
+    }
+    char titre[20] = "";
+    Fmt(titre, "%s n° %i", titre_erreur[langue], -(code + 100));
+    MessagePopup(titre, message);
+}
+
+#else
+
+#include "main.h"
+
+int main(int, char**) {
+    return lancer_kavlor(kFichierUir);
+}
+
+#endif

@@ -1,0 +1,255 @@
+// The settings file KAVLOR.INI. No keys: the values stand in a fixed order of 33 lines, CR LF
+// on disk, written by Sauvegarde_Ini and read back by charge_config.
+//
+//   1        1 after a full write, 0 after a quit without saving (Save settings on exit)
+//   2..5     reading interval, high-speed interval, high-speed channel, high-speed threshold
+//   6..9     per channel: port function1 range function2 -1 -1 trigger-type level1 level2
+//            sorting-type level1 level2
+//   10..12   trigger delay, trigger class, time axis
+//   13       Excel export directory
+//   14       web refresh period and maximum connections
+//   15..22   the eight colours
+//   23..28   language, main window top, left, height, width, zoom state
+//   29       ***
+//   30..33   recent files, newest first
+#include "options.h"
+
+#include "callbacks.h"
+#include "fmt.h"
+#include "kavlor.h"
+#include "langue.h"
+#include "main.h"
+#include "ui.h"
+#include "utility.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kCouleursDefaut[8] = {0xFF0000, 0x00FF00, 0x0000FF, 0xC0C0C0,
+                                    0x000080, 0xC0C0C0, 0xFF0000, 0xFFFF00};
+constexpr int kLangueDefaut = 1; // English
+constexpr int kDerniereLangue = 4;
+constexpr int kDerniereFonction1 = 12;
+constexpr int kDerniereFonction2 = 10;
+constexpr int kDernierTypeDeclench = 8;
+constexpr int kDeclenchTempsRelatif = 7;
+constexpr int kDeclenchTempsAbsolu = 8;
+
+bool dans(int valeur, int min, int max) {
+    return valeur >= min && valeur <= max;
+}
+
+bool type_tri_connu(int type) {
+    return type == 0 || type == 1 || type == 2 || type == 5 || type == 6;
+}
+
+// The file is written by hand as well as by the program: a value that indexes a table and lies
+// outside it takes its default, so that no later lookup reads past a table.
+void ramener_dans_les_tables() {
+    if (!dans(langue, 0, kDerniereLangue)) langue = kLangueDefaut;
+    if (!dans(Acq.voie_rapide, 0, NB_VOIES - 1)) Acq.voie_rapide = 0;
+    for (VoieMesure& voie : Mesure) {
+        if (!dans(voie.fonction1, 0, kDerniereFonction1)) voie.fonction1 = 0;
+        if (!dans(voie.fonction2, 0, kDerniereFonction2)) voie.fonction2 = 0;
+        if (!dans(voie.fenetre1, -1, NB_FENETRES - 1)) voie.fenetre1 = -1;
+        if (!dans(voie.fenetre2, -1, NB_FENETRES - 1)) voie.fenetre2 = -1;
+        if (!dans(voie.type_declench, 0, kDernierTypeDeclench)) voie.type_declench = 0;
+        if (!type_tri_connu(voie.type_tri)) voie.type_tri = 0;
+    }
+}
+
+// Reads lines 1 to 33 (30 to 33 only when the group check of lines 23 to 29 passes). Returns
+// false when the file cannot be opened or is damaged.
+bool lire_fichier(int& drapeau) {
+    const int fichier = OpenFile(rep_ini, FILE_READ_ONLY, FILE_OPEN_AS_IS);
+    if (fichier < 0) return false;
+    ScanFile(fichier, "%i\n%i\n%i\n%i\n%f\n", &drapeau, &Acq.intervalle_lecture,
+             &Acq.intervalle_rapide, &Acq.voie_rapide, &Acq.seuil_rapide);
+    for (VoieMesure& voie : Mesure) {
+        ScanFile(fichier, "%i%i%i%i%i%i%i%f%f%i%f%f\n", &voie.port, &voie.fonction1,
+                 &voie.gamme_choisie, &voie.fonction2, &voie.fenetre1, &voie.fenetre2,
+                 &voie.type_declench, &voie.niveau_declench1, &voie.niveau_declench2,
+                 &voie.type_tri, &voie.niveau_tri1, &voie.niveau_tri2);
+    }
+    ScanFile(fichier, "%f\n%i\n%i\n", &Acq.delai, &Acq.classe_declench, &Acq.temps_relatif);
+    ScanFile(fichier, "%s[t10]\n", Excel.repertoire);
+    ScanFile(fichier, "%i%i\n", &Web.periode_min, &Web.connexions);
+    for (int& couleur : color)
+        ScanFile(fichier, "%i\n", &couleur);
+    const int lus = ScanFile(fichier, "%i\n%i\n%i\n%i\n%i\n%i\n***\n", &langue, &rep[0], &rep[1],
+                             &rep[2], &rep[3], &rep[4]);
+    const bool intact = lus == 6;
+    if (intact) {
+        ScanFile(fichier, "%s[t10]\n%s[t10]\n%s[t10]\n%s[t10]\n", nom[0], nom[1], nom[2], nom[3]);
+    }
+    CloseFile(fichier);
+    return intact;
+}
+
+int panneau_principal() {
+    return Fen_princ[PANEL_PRINCIPAL];
+}
+
+} // namespace
+
+void valeur_par_defaut() {
+    Acq.intervalle_lecture = 1;
+    Acq.intervalle_rapide = -1;
+    Acq.voie_rapide = 0;
+    Acq.seuil_rapide = 0.0;
+    for (VoieMesure& voie : Mesure) {
+        voie.port = 0;
+        voie.fonction1 = 0;
+        voie.gamme_choisie = 8;
+        voie.fonction2 = 0;
+        voie.fenetre1 = -1;
+        voie.fenetre2 = -1;
+        voie.type_declench = 0;
+        voie.niveau_declench1 = 0.0;
+        voie.niveau_declench2 = 0.0;
+        voie.type_tri = 0;
+        voie.niveau_tri1 = 0.0;
+        voie.niveau_tri2 = 0.0;
+    }
+    Mesure[0].port = 1;
+    Acq.delai = 0.0;
+    mem_hrel = 0.0;
+    Acq.classe_declench = 0;
+    Acq.temps_relatif = 0;
+    GetProjectDir(Excel.repertoire);
+    std::memcpy(color, kCouleursDefaut, sizeof color);
+    pas_x = 0;
+    CouleurFond = 0xFFFF00;
+    langue = kLangueDefaut;
+    rep[0] = 25;
+    rep[1] = 5;
+    rep[2] = 350;
+    rep[3] = 580;
+    rep[4] = 0;
+}
+
+void Sauvegarde_Ini(int file) {
+    FmtFile(file, "1\n");
+    FmtFile(file, "%i\n%i\n%i\n%f\n", Acq.intervalle_lecture, Acq.intervalle_rapide,
+            Acq.voie_rapide, Acq.seuil_rapide);
+    for (const VoieMesure& voie : Mesure) {
+        FmtFile(file, "%i %i %i %i -1 -1 %i %f %f %i %f %f\n", voie.port, voie.fonction1,
+                voie.gamme_choisie, voie.fonction2, voie.type_declench, voie.niveau_declench1,
+                voie.niveau_declench2, voie.type_tri, voie.niveau_tri1, voie.niveau_tri2);
+    }
+    FmtFile(file, "%f\n%i\n%i\n", Acq.delai, Acq.classe_declench, Acq.temps_relatif);
+    FmtFile(file, "%s\n", Excel.repertoire);
+    FmtFile(file, "%i %i\n", Web.periode_min, Web.connexions);
+    for (const int couleur : color)
+        FmtFile(file, "%i\n", couleur);
+    FmtFile(file, "%s<%i\n%i\n%i\n%i\n%i\n%i\n***\n%s\n%s\n%s\n%s\n", langue, rep[0], rep[1],
+            rep[2], rep[3], rep[4], nom[0], nom[1], nom[2], nom[3]);
+}
+
+void charge_config() {
+    for (int& item : fichier_menu)
+        item = 0;
+
+    int drapeau = 0;
+    const bool intact = lire_fichier(drapeau);
+    ramener_dans_les_tables(); // before the report, which shows in the language read
+    if (!intact) {
+        Popup_erreur(0);
+        DeleteFile(rep_ini);
+        valeur_par_defaut();
+        drapeau = 1;
+        const int fichier = OpenFile(rep_ini, FILE_WRITE_ONLY, FILE_TRUNCATE);
+        if (fichier >= 0) {
+            Sauvegarde_Ini(fichier);
+            CloseFile(fichier);
+        }
+    }
+
+    const int principal = panneau_principal();
+    if (rep[4] != 0) {
+        SetPanelAttribute(principal, ATTR_WINDOW_ZOOM, rep[4]);
+    } else {
+        SetPanelAttribute(principal, ATTR_TOP, rep[0]);
+        SetPanelAttribute(principal, ATTR_LEFT, rep[1]);
+        SetPanelAttribute(principal, ATTR_HEIGHT, rep[2]);
+        SetPanelAttribute(principal, ATTR_WIDTH, rep[3]);
+    }
+    SetMenuBarAttribute(menu, MENU_OPTIONS_ENREGIST2, ATTR_CHECKED, drapeau != 0 ? 1 : 0);
+
+    const MenuCallbackPtr gestion_fichier = callback_menu("Gestion_fichier");
+    for (int k = 0; k < NB_RECENTS; k++) {
+        if (nom[k][0] == '_') {
+            fichier_menu[k] = NewMenuItem(menu, MENU_FICHIER, nom[k], MENU_FICHIER_SEPARATEUR, 0,
+                                          gestion_fichier, nullptr);
+        }
+    }
+
+    // The stored language is applied as choosing its Language item does.
+    choix_langue(MENU_OPTIONS_LANGUE_FR + langue);
+
+    SetMenuBarAttribute(menu, MENU_PARAMETRE_TPSABS, ATTR_CHECKED, Acq.temps_relatif == 0);
+    SetMenuBarAttribute(menu, MENU_PARAMETRE_TPSREEL, ATTR_CHECKED, Acq.temps_relatif != 0);
+
+    GetSystemDate(&Acq.mois_depart, &Acq.jour_depart, &Acq.annee_depart);
+    int heures = 0, minutes = 0, secondes = 0;
+    CVI_GetSystemTime(&heures, &minutes, &secondes);
+    Acq.seconde_depart = heures * 3600 + minutes * 60 + secondes;
+
+    // In manual mode (-1) the reading timer never runs: its interval stays as it is.
+    if (Acq.intervalle_lecture >= 0) {
+        SetCtrlAttribute(principal, TIMER_LECTURE, ATTR_INTERVAL,
+                         Acq.intervalle_lecture == 0 ? 0.5 : double(Acq.intervalle_lecture));
+    }
+
+    for (VoieMesure& voie : Mesure) {
+        if (Acq.classe_declench == 0 && voie.type_declench != 0) Acq.classe_declench = 1;
+        if (voie.type_declench == kDeclenchTempsRelatif) Acq.classe_declench = 2;
+        if (voie.type_declench == kDeclenchTempsAbsolu) Acq.classe_declench = 3;
+        if (voie.type_tri != 0) Acq.tri_actif = 1;
+        voie.trace1 = -1;
+        voie.trace2 = -1;
+        voie.couleur1 = color[0];
+        voie.couleur2 = color[1];
+    }
+
+    if (Acq.intervalle_rapide == 0) {
+        val = 15000;
+    } else if (Acq.intervalle_rapide != -1) {
+        val = NB_POINTS * Acq.intervalle_rapide;
+    }
+
+    Web.handle_serveur = -1;
+}
+
+void sauvegarde_config_complete() {
+    const int fichier = OpenFile(rep_ini, FILE_WRITE_ONLY, FILE_TRUNCATE);
+    if (fichier < 0) {
+        // The settings of this run would be lost without a word: say so.
+        Popup_erreur(0);
+        return;
+    }
+    const int principal = panneau_principal();
+    GetPanelAttribute(principal, ATTR_TOP, &rep[0]);
+    GetPanelAttribute(principal, ATTR_LEFT, &rep[1]);
+    GetPanelAttribute(principal, ATTR_HEIGHT, &rep[2]);
+    GetPanelAttribute(principal, ATTR_WIDTH, &rep[3]);
+    GetPanelAttribute(principal, ATTR_WINDOW_ZOOM, &rep[4]);
+    Sauvegarde_Ini(fichier);
+    CloseFile(fichier);
+}
+
+void sauvegarde_config_partielle() {
+    const int fichier = OpenFile(rep_ini, FILE_READ_WRITE, FILE_OPEN_AS_IS);
+    if (fichier < 0) {
+        Popup_erreur(0);
+        return;
+    }
+    FmtFile(fichier, "%s<0\n");
+    std::string ligne;
+    while (ReadLine(fichier, ligne) >= 0 && ligne != "***") {
+    }
+    FmtFile(fichier, "%s\n%s\n%s\n%s\n", nom[0], nom[1], nom[2], nom[3]);
+    CloseFile(fichier);
+}
