@@ -192,7 +192,7 @@ TEST_F(Panels, RemoveAllTakesDownEveryPopupAndTheChildPopupGoesHome) {
     EXPECT_EQ(PanelWidget(child)->window(), PanelWidget(main)->window());
 }
 
-TEST_F(Panels, AChildPanelDeliversCloseRightDoubleClickAndTheUsersResize) {
+TEST_F(Panels, AChildPanelDeliversCloseRightDoubleClickAndTheUsersResizeAndMove) {
     const int main = Load(MAIN);
     const int child = Load(DATA, main);
     DisplayPanel(main);
@@ -235,6 +235,19 @@ TEST_F(Panels, AChildPanelDeliversCloseRightDoubleClickAndTheUsersResize) {
     for (const LoggedEvent& event : Logged(LoggedEvent::Panel))
         sized |= event.event == EVENT_PANEL_SIZE;
     EXPECT_TRUE(sized);
+
+    // The user drags the title bar 30 pixels right and 10 down.
+    EventLog().clear();
+    const int top = Attribute(child, ATTR_TOP), left = Attribute(child, ATTR_LEFT);
+    const QPoint title = frame->mapTo(frame->window(), QPoint(40, 8));
+    QTest::mousePress(window, Qt::LeftButton, {}, title);
+    QTest::mouseMove(window, title + QPoint(30, 10));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, title + QPoint(30, 10));
+    PumpEvents();
+    EXPECT_EQ(Attribute(child, ATTR_TOP), top + 10);
+    EXPECT_EQ(Attribute(child, ATTR_LEFT), left + 30);
+    ASSERT_FALSE(Logged(LoggedEvent::Panel).empty());
+    EXPECT_EQ(Logged(LoggedEvent::Panel).back().event, EVENT_PANEL_MOVE);
 }
 
 TEST_F(Panels, TheMainWindowsCloseActionReachesTheProgram) {
