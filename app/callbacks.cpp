@@ -2,6 +2,7 @@
 // adds a callback adds its line to enregistrer_callbacks.
 #include "callbacks.h"
 
+#include "fenetre.h"
 #include "main.h"
 
 #include <map>
@@ -20,6 +21,10 @@ void enregistrer_callbacks() {
     // Main window (start-up and shutdown).
     RegisterCallback("Fenetre", Fenetre);
     RegisterCallback("sortir", sortir);
+
+    // Data windows.
+    enregistrer_callback_menu("Gestion_fenetre", Gestion_fenetre);
+    RegisterCallback("Repere_fenetre", Repere_fenetre);
 }
 
 void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {

@@ -7,6 +7,7 @@
 
 #include "basics.h"
 #include "callbacks.h"
+#include "fenetre.h"
 #include "fmt.h"
 #include "kavlor.h"
 #include "kv517.h"
@@ -47,7 +48,6 @@ template <typename T> void liberer(T*& tableau) {
 } // namespace
 
 int demarrage(const char* fichier_uir) {
-    enregistrer_callbacks();
     SetWaitCursor(1);
 
     const int splash = LoadPanel(0, fichier_uir, PANEL_APROPOS);
@@ -89,6 +89,8 @@ int demarrage(const char* fichier_uir) {
         NewMenuItem(menu, MENU_FENETRE, donnee[langue], VAL_APPEND, 0, gestion_fenetre, nullptr);
     Info[1].item = NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, gestion_fenetre, nullptr);
 
+    maj_connexion();
+
     RemovePopup(0);
     DisplayPanel(principal);
     SetWaitCursor(0);
@@ -101,6 +103,7 @@ void arret() {
 }
 
 int lancer_kavlor(const char* fichier_uir) {
+    enregistrer_callbacks();
     if (demarrage(fichier_uir) != 0) return 0;
     RunUserInterface();
     arret();

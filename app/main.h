@@ -5,15 +5,17 @@
 // The resource file of the panels, menus and timers, in the program directory.
 inline constexpr const char* kFichierUir = "KAVLOR.UIR";
 
-// Start-up up to the event loop: splash, shared state, permanent panels, settings, title,
-// Window-menu items; the splash is removed and the main window shown. Returns 0, or -1 after
-// the fatal message when the resource file cannot be loaded (nothing else is then loaded).
+// Start-up up to the event loop, once the callbacks are registered: splash, shared state,
+// permanent panels, settings, title, Window-menu items, data windows; the splash is removed
+// and the main window shown. Returns 0, or -1 after the fatal message when the resource file
+// cannot be loaded (nothing else is then loaded).
 int demarrage(const char* fichier_uir);
 
 // After the event loop: discards the main window and the Excel-export panel.
 void arret();
 
-// The whole program: start-up, event loop until the quit sequence ends it, shutdown.
+// The whole program: the callbacks registered, start-up, the event loop until the quit
+// sequence ends it, shutdown.
 int lancer_kavlor(const char* fichier_uir);
 
 // Panel callback of the main window: a resize re-tiles the data windows.

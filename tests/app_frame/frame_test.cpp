@@ -22,6 +22,8 @@ class Frame : public FrameTest {
         const int result = demarrage(fixture_.c_str());
         principal_ = Fen_princ[PANEL_PRINCIPAL];
         popups.clear();
+        fichier_items.clear();
+        fenetre_items.clear();
         return result;
     }
 
@@ -92,7 +94,12 @@ TEST_F(Frame, FirstStartBuildsTheMainWindowWithTheDefaults) {
     EXPECT_GT(Fen_princ[PANEL_GRAPHE], 0);
     EXPECT_GT(Info[0].panel, 0);
     EXPECT_GT(Info[1].panel, 0);
-    EXPECT_EQ(nb_panel, 2);
+    // The data windows are prepared: CH1 (the only channel on) has its graph window, and the
+    // recording starts empty (File > New).
+    EXPECT_EQ(nb_panel, 3);
+    EXPECT_EQ(Mesure[0].fenetre1, 2);
+    EXPECT_NE(point[0], nullptr);
+    EXPECT_EQ(fichier_items, std::vector<int>({MENU_FICHIER_NOUVEAU}));
     EXPECT_EQ(Acq.capacite_max, 30000);
     EXPECT_EQ(Acq.etat, 0);
     EXPECT_EQ(checked(MENU_OPTIONS_LANGUE_EN), 1);
