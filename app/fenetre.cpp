@@ -101,7 +101,7 @@ int secondes_de(double periode, double x) {
     return static_cast<int>(secondes);
 }
 
-// The window's own index is where the panel is; the resize handling of one window.
+// Resize handling of window `index`: its controls follow the panel's present size.
 void redimensionner(int index) {
     int panel = Info[index].panel;
     grafic = index;

@@ -93,6 +93,8 @@ int demarrage(const char* fichier_uir) {
 
     RemovePopup(0);
     DisplayPanel(principal);
+    // The data windows start hidden; tiling shows them in their places.
+    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, nullptr, principal);
     SetWaitCursor(0);
     return 0;
 }
