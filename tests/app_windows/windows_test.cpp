@@ -7,6 +7,7 @@
 #include "scrollbar.h"
 #include "textes.h"
 #include "ui.h"
+#include "ui_extension.h"
 #include "ui_testing.h"
 
 #include <gtest/gtest.h>
@@ -593,6 +594,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 {29962, "08:19:22"},
                                 {30000, "08:20:00"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Windows, TheUsersScrollReachesTheAxisThroughTheScrollBar) {
+    OpenGraphs(1);
+    const int panel = Info[2].panel;
+    ScrollBar_SetAttribute(panel, GRAPHE_DEFILEMENT, ATTR_SCROLLBAR_VALUE, 150);
+    DeliverControlEvent(panel, GRAPHE_DEFILEMENT, SCROLLBAR_PAGE_MORE, 0, 0);
+    const std::vector<Label> labels = AxisLabels(panel);
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(labels[0], (Label{"00:02:30", 150}));
+    EXPECT_EQ(labels[4], (Label{"00:05:00", 300}));
+}
+
+TEST_F(Windows, AGraphWindowsOwnItemActivatesIt) {
+    OpenGraphs(2);
+    ASSERT_EQ(CallMenuItemCallback(menu, Info[2].item), 0);
+    EXPECT_EQ(grafic, 2);
+    EXPECT_EQ(GetActivePanel(), Info[2].panel);
+    EXPECT_EQ(CheckedWindows(), std::vector<int>{2});
+}
 
 TEST_F(Windows, EventsOtherThanTheScrollBarsLeaveTheAxis) {
     OpenGraphs(1);
