@@ -44,10 +44,10 @@ EnTeteDonnees en_tete_donnees();
 // error 1. Returns the new window's index, or -1 when nothing was opened.
 int Ouvrir_graphe();
 
-// Closes the window at index grafic (a graph window) and makes the data table the active
-// window. A window below the top of the table moves the windows above it down one entry, so
-// that the open windows stay at indices 0..nb_panel-1; the channels' and computed curves'
-// window indices follow it.
+// Closes the window at index grafic (a graph window; any other index closes nothing) and makes
+// the data table the active window. The channels' and computed curves' indices of the closed
+// window become -1 and 0; a window below the top of the table moves the windows above it down
+// one entry, so that the open windows stay at indices 0..nb_panel-1, and their indices follow.
 void Fermer_graphe();
 
 // Window-menu callback: Cascade, Tile, or a window's own item.
