@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 
 packages=(
-    g++ cmake ninja-build pkg-config clang-format
+    g++ cmake ninja-build pkg-config clang-format python3
     qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
     libmicrohttpd-dev libjpeg62-turbo-dev
     libxlsxwriter-dev libreoffice-calc-nogui
