@@ -1,0 +1,817 @@
+// Recording files (Save, Open, the reader of a ".dat"/".cfg" pair) and the recent-file list,
+// through the File menu of a small resource file copied into a temporary program directory.
+#include "enregistrement.h"
+
+#include "affichag.h"
+#include "callbacks.h"
+#include "fenetre.h"
+#include "fichiers.h"
+#include "fmt.h"
+#include "graph.h"
+#include "kavlor.h"
+#include "scrollbar.h"
+#include "ui.h"
+#include "ui_extension.h"
+#include "ui_testing.h"
+#include "utility_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void test_menu(int, int, void*, int) {}
+int test_timer(int, int, int, void*, int, int) {
+    return 0;
+}
+int test_curseur(int, int, int, void*, int, int) {
+    return 0;
+}
+
+std::string contenu(const fs::path& chemin) {
+    std::ifstream entree(chemin, std::ios::binary);
+    std::ostringstream texte;
+    texte << entree.rdbuf();
+    return texte.str();
+}
+
+void ecrire(const fs::path& chemin, const std::string& texte) {
+    std::ofstream(chemin, std::ios::binary) << texte;
+}
+
+// The value text of a field as the instrument shows it: six characters.
+std::string texte_valeur(double valeur) {
+    std::string texte;
+    Fmt(texte, "%f[w6p2]", valeur);
+    return texte;
+}
+
+// A data line as the reading tick writes it: the 26-character prefix, then one 9-character
+// field per value text.
+std::string ligne_donnees(int numero, const std::vector<std::string>& valeurs) {
+    std::string ligne;
+    Fmt(ligne, "%i[w5] 03-18-2010 %i[w2p0]:%i[w2p0]:%i[w2p0] ", numero, numero / 3600,
+        numero / 60 % 60, numero % 60);
+    for (const std::string& valeur : valeurs)
+        ligne += valeur + "   ";
+    return ligne;
+}
+
+// Reading l of display d: quarter steps, so that every value reads back exactly.
+double valeur(int d, int l) {
+    return (l % 400) * 0.25 - 50.0 + d;
+}
+
+// A channel that is on: index 0..3, main-display function, second-display function.
+struct Voie {
+    int voie;
+    int fonction1;
+    int fonction2;
+};
+
+struct Erreur {
+    std::string titre;
+    std::string texte;
+};
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char modele[] = "/tmp/kavlor-files-XXXXXX";
+        ASSERT_NE(mkdtemp(modele), nullptr);
+        dossier_ = modele;
+        fs::copy_file(FILES_FIXTURE_UIR, dossier_ / "KAVLOR.UIR");
+        SetProgramDirectoryForTesting(dossier_.string());
+
+        Acq = {};
+        std::memset(Mesure, 0, sizeof Mesure);
+        std::memset(Info, 0, sizeof Info);
+        std::memset(XY, 0, sizeof XY);
+        std::memset(Fen_princ, 0, sizeof Fen_princ);
+        std::memset(nom, 0, sizeof nom);
+        std::memset(fichier_menu, 0, sizeof fichier_menu);
+        enregistrer_callback_menu("Gestion_fichier", Gestion_fichier);
+        enregistrer_callback_menu("Gestion_affichage", Gestion_affichage);
+        enregistrer_callback_menu("Gestion_fenetre", Gestion_fenetre);
+        RegisterCallback("Repere_fenetre", Repere_fenetre);
+        RegisterCallback("test_menu", test_menu);
+        RegisterCallback("test_timer", test_timer);
+        RegisterCallback("test_curseur", test_curseur);
+
+        langue = 1;
+        const int couleurs[8] = {0xFF0000, 0x00FF00, 0x0000FF, 0xC0C0C0,
+                                 0x000080, 0xC0C0C0, 0xFF0000, 0xFFFF00};
+        std::memcpy(color, couleurs, sizeof color);
+        CouleurFond = 0xFFFF00;
+        Acq.capacite_max = NB_POINTS;
+        Acq.intervalle_lecture = 1;
+        Acq.intervalle_rapide = -1;
+
+        const std::string uir = (dossier_ / "KAVLOR.UIR").string();
+        principal_ = LoadPanel(0, uir.c_str(), PANEL_PRINCIPAL);
+        ASSERT_GT(principal_, 0);
+        Fen_princ[PANEL_PRINCIPAL] = principal_;
+        menu = GetPanelMenuBar(principal_);
+        Fen_princ[PANEL_GRAPHE] = LoadPanel(principal_, uir.c_str(), PANEL_GRAPHE);
+        Info[0].panel = LoadPanel(principal_, uir.c_str(), PANEL_DONNEES);
+        Info[1].panel = LoadPanel(principal_, uir.c_str(), PANEL_LCD);
+        Info[0].item =
+            NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
+        Info[1].item =
+            NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
+        nb_panel = 2;
+        grafic = 0;
+        for (VoieMesure& m : Mesure)
+            m.fenetre1 = m.fenetre2 = m.trace1 = m.trace2 = -1;
+        DisplayPanel(principal_);
+        fs::create_directory(dossier_ / "data");
+    }
+
+    void TearDown() override {
+        observer_progression({});
+        for (int w = 2; w < nb_panel; ++w)
+            DiscardPanel(Info[w].panel);
+        DiscardPanel(principal_);
+        for (double*& tableau : point) {
+            std::free(tableau);
+            tableau = nullptr;
+        }
+        std::free(ptx);
+        ptx = nullptr;
+        SetProgramDirectoryForTesting("");
+        fs::remove_all(dossier_);
+    }
+
+    fs::path donnees(const std::string& nom_fichier) const {
+        return dossier_ / "data" / nom_fichier;
+    }
+
+    // The channels of the present recording, its data windows prepared as Type of measurement
+    // prepares them.
+    void voies(const std::vector<Voie>& actives) {
+        for (VoieMesure& m : Mesure) {
+            m.port = 0;
+            m.fonction2 = 0;
+        }
+        for (const Voie& v : actives) {
+            Mesure[v.voie].port = v.voie + 1;
+            Mesure[v.voie].fonction1 = v.fonction1;
+            Mesure[v.voie].fonction2 = v.fonction2;
+        }
+        ASSERT_EQ(maj_connexion(), 0);
+    }
+
+    // n readings of the present channels, in the data table and the arrays as the reading tick
+    // leaves them; reading l at x position x_de(l).
+    void mesures(
+        int n, int (*x_de)(int) = [](int l) { return l; }) {
+        for (int l = 0; l < n; ++l) {
+            std::vector<std::string> textes;
+            for (int i = 0; i < NB_VOIES; ++i) {
+                if (Mesure[i].port == 0) continue;
+                textes.push_back(texte_valeur(valeur(i, l)));
+                point[i][l] = valeur(i, l);
+                if (Mesure[i].fonction2 != 0) {
+                    textes.push_back(texte_valeur(valeur(NB_VOIES + i, l)));
+                    point[NB_VOIES + i][l] = valeur(NB_VOIES + i, l);
+                }
+            }
+            InsertListItem(Info[0].panel, DONNEES_LISTE, VAL_APPEND,
+                           ligne_donnees(l + 1, textes).c_str(), l);
+            ptx[l] = x_de(l);
+        }
+        Acq.nb_mesures = n;
+    }
+
+    int lignes() const {
+        int nombre = 0;
+        GetNumListItems(Info[0].panel, DONNEES_LISTE, &nombre);
+        return nombre;
+    }
+    std::vector<std::string> table() const {
+        std::vector<std::string> texte;
+        for (int l = 0; l < lignes(); ++l) {
+            char ligne[256] = "";
+            GetLabelFromIndex(Info[0].panel, DONNEES_LISTE, l, ligne);
+            texte.emplace_back(ligne);
+        }
+        return texte;
+    }
+    std::string titre() const {
+        char texte[256] = "";
+        GetPanelAttribute(principal_, ATTR_TITLE, texte);
+        return texte;
+    }
+    std::string nom_item(int item) const {
+        char texte[128] = "";
+        GetMenuBarAttribute(menu, item, ATTR_ITEM_NAME, texte);
+        return texte;
+    }
+    std::vector<std::string> recents() const {
+        std::vector<std::string> liste;
+        for (const char* entree : nom)
+            liste.emplace_back(entree);
+        return liste;
+    }
+
+    // File > Save with the file dialog answered by `reponse` and `chemin`.
+    void enregistrer_sous(const fs::path& chemin, int reponse = FILE_SELECT_NEW) {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, reponse, chemin.string());
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+    }
+    // File > Open of `chemin` (an existing file).
+    void ouvrir(const fs::path& chemin) {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, chemin.string());
+        CallMenuItemCallback(menu, MENU_FICHIER_OUVRIR);
+    }
+    // File > Open of `chemin`, which is refused: the error shown.
+    Erreur ouvrir_refuse(const fs::path& chemin) {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, chemin.string());
+        popups.Expect(PopupKind::Message, 1);
+        CallMenuItemCallback(menu, MENU_FICHIER_OUVRIR);
+        if (popups.Seen().size() < 2) return {};
+        return {popups.Seen()[1].title, popups.Seen()[1].text};
+    }
+
+    fs::path dossier_;
+    int principal_ = 0;
+};
+
+// --- Save -------------------------------------------------------------------------------------
+
+TEST_F(FilesTest, SaveWithNoReadingsAsksNothing) {
+    voies({{0, 6, 0}});
+    ScriptedPopups popups; // any popup fails the test
+    CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+    EXPECT_TRUE(popups.Seen().empty());
+}
+
+TEST_F(FilesTest, SaveWritesTheTableLinesAndTheConfigurationBesideThem) {
+    voies({{0, 6, 1}, {2, 9, 0}});
+    Acq.intervalle_lecture = 2;
+    Acq.intervalle_rapide = 0;
+    Acq.voie_rapide = 2;
+    Acq.seuil_rapide = 1.5;
+    Mesure[0].gamme_choisie = 8;
+    Mesure[0].type_declench = 1;
+    Mesure[0].niveau_declench1 = 12.5;
+    Mesure[2].gamme_choisie = 3;
+    Mesure[2].type_tri = 5;
+    Mesure[2].niveau_tri1 = 10.0;
+    Mesure[2].niveau_tri2 = -0.25;
+    Acq.delai = 30.0;
+    Acq.classe_declench = 1;
+    Acq.temps_relatif = -1;
+    mesures(3, [](int l) { return 2 * l + 1; });
+
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, donnees("RUN.1.DAT").string());
+    CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+
+    ASSERT_EQ(popups.Seen().size(), 1u);
+    const PopupRequest& dialogue = popups.Seen()[0];
+    EXPECT_EQ(dialogue.title, "Save");
+    EXPECT_EQ(dialogue.defaultDirectory, "");
+    EXPECT_EQ(dialogue.defaultFileSpec, "*.dat");
+    EXPECT_EQ(dialogue.fileTypes, std::vector<std::string>{"*.dat"});
+    EXPECT_TRUE(dialogue.allowCancel);
+    EXPECT_FALSE(dialogue.allowMakeDirectory);
+
+    const std::vector<std::string> lignes_table = table();
+    EXPECT_EQ(contenu(donnees("RUN.1.DAT")),
+              lignes_table[0] + "\r\n" + lignes_table[1] + "\r\n" + lignes_table[2] + "\r\n");
+    EXPECT_EQ(lignes_table[0], "    1 03-18-2010 00:00:01 -50.00   -46.00   -48.00   ");
+    EXPECT_EQ(contenu(donnees("RUN.1.cfg")), "2\r\n0\r\n2\r\n1.5\r\n"
+                                             "1 6 8 1 1 12.5 0 0 0 0\r\n"
+                                             "0 0 0 0 0 0 0 0 0 0\r\n"
+                                             "3 9 3 0 0 0 0 5 10 -0.25\r\n"
+                                             "0 0 0 0 0 0 0 0 0 0\r\n"
+                                             "30\r\n1\r\n-1\r\n3\r\n"
+                                             "1\r\n3\r\n5\r\n");
+    EXPECT_FALSE(fs::exists(donnees("RUN.1.DAT.part")));
+    EXPECT_FALSE(fs::exists(donnees("RUN.1.cfg.part")));
+    EXPECT_EQ(titre(), "KAVLOR"); // Save changes neither the title nor the recent files
+    EXPECT_EQ(nom[0][0], '\0');
+    EXPECT_FALSE(WaitCursorShown());
+    EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
+}
+
+TEST_F(FilesTest, ReplacingAPairIsAskedAndNoGoesBackToTheDialog) {
+    voies({{0, 6, 0}});
+    mesures(2);
+    ecrire(donnees("OLD.dat"), "old data\r\n");
+    ecrire(donnees("OLD.cfg"), "old settings\r\n");
+    ecrire(donnees("CFGONLY.cfg"), "old settings\r\n");
+
+    {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, donnees("OLD.dat").string());
+        popups.Expect(PopupKind::Generic, 2); // No: back to the dialog
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_NONE);
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+        ASSERT_EQ(popups.Seen().size(), 3u);
+        const PopupRequest& question = popups.Seen()[1];
+        EXPECT_EQ(question.title, "Save");
+        EXPECT_EQ(question.text, "File already exists !   Replace existing file ?\n");
+        EXPECT_EQ(question.buttons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_EQ(question.focusButton, 2);
+        EXPECT_EQ(question.enterButton, 2);
+        EXPECT_EQ(question.escapeButton, 2);
+    }
+    EXPECT_EQ(contenu(donnees("OLD.dat")), "old data\r\n");
+    EXPECT_EQ(contenu(donnees("OLD.cfg")), "old settings\r\n");
+
+    {
+        // A configuration file alone under the new name is a pair to replace too.
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, donnees("CFGONLY.dat").string());
+        popups.Expect(PopupKind::Generic, 2);
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, donnees("OLD.dat").string());
+        popups.Expect(PopupKind::Generic, 1); // Yes
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+    }
+    EXPECT_EQ(contenu(donnees("CFGONLY.cfg")), "old settings\r\n");
+    EXPECT_FALSE(fs::exists(donnees("CFGONLY.dat")));
+    EXPECT_EQ(contenu(donnees("OLD.dat")), table()[0] + "\r\n" + table()[1] + "\r\n");
+    EXPECT_NE(contenu(donnees("OLD.cfg")), "old settings\r\n");
+}
+
+TEST_F(FilesTest, SaveThatCannotCreateOrWriteSaysSoAndKeepsTheFormerPair) {
+    voies({{0, 6, 1}});
+    mesures(200);
+    ecrire(donnees("RUN.dat"), "old data\r\n");
+    ecrire(donnees("RUN.cfg"), "old settings\r\n");
+
+    // The configuration file cannot be created: a directory stands where it is written first.
+    fs::create_directory(donnees("RUN.cfg.part"));
+    {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, donnees("RUN.dat").string());
+        popups.Expect(PopupKind::Generic, 1);
+        popups.Expect(PopupKind::Message, 1);
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+        ASSERT_EQ(popups.Seen().size(), 3u);
+        EXPECT_EQ(popups.Seen()[2].title, "Error n° -123");
+        EXPECT_EQ(popups.Seen()[2].text, "Error openning file\n");
+    }
+    fs::remove(donnees("RUN.cfg.part"));
+    EXPECT_EQ(contenu(donnees("RUN.dat")), "old data\r\n");
+    EXPECT_EQ(contenu(donnees("RUN.cfg")), "old settings\r\n");
+    EXPECT_FALSE(fs::exists(donnees("RUN.dat.part")));
+
+    // A directory that does not exist: nothing can be created.
+    {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW,
+                      (dossier_ / "missing" / "RUN.dat").string());
+        popups.Expect(PopupKind::Message, 1);
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+        ASSERT_EQ(popups.Seen().size(), 2u);
+        EXPECT_EQ(popups.Seen()[1].title, "Error n° -123");
+    }
+    EXPECT_FALSE(fs::exists(dossier_ / "missing"));
+
+    // The disk fills up while the data file is written (a file-size limit stands for it).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit avant{};
+    getrlimit(RLIMIT_FSIZE, &avant);
+    rlimit limite = avant;
+    limite.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, donnees("RUN.dat").string());
+        popups.Expect(PopupKind::Generic, 1);
+        popups.Expect(PopupKind::Message, 1);
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+        ASSERT_EQ(popups.Seen().size(), 3u);
+        EXPECT_EQ(popups.Seen()[2].title, "Error n° -124");
+        EXPECT_EQ(popups.Seen()[2].text, "Error writing file \n");
+    }
+    setrlimit(RLIMIT_FSIZE, &avant);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(contenu(donnees("RUN.dat")), "old data\r\n");
+    EXPECT_EQ(contenu(donnees("RUN.cfg")), "old settings\r\n");
+    EXPECT_FALSE(fs::exists(donnees("RUN.dat.part")));
+    EXPECT_FALSE(fs::exists(donnees("RUN.cfg.part")));
+    EXPECT_FALSE(WaitCursorShown());
+    EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
+}
+
+TEST_F(FilesTest, SaveUnderAConfigurationNameIsRefused) {
+    voies({{0, 6, 0}});
+    mesures(2);
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, donnees("RUN.cfg").string());
+    popups.Expect(PopupKind::Message, 1);
+    CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+    ASSERT_EQ(popups.Seen().size(), 2u);
+    EXPECT_EQ(popups.Seen()[1].title, "Error n° -103");
+    EXPECT_FALSE(fs::exists(donnees("RUN.cfg")));
+}
+
+TEST_F(FilesTest, SaveAndOpenShowTheProgressOncePerWholePercent) {
+    voies({{0, 6, 0}});
+    mesures(1000);
+    std::vector<int> montres;
+    observer_progression([&montres](int p) { montres.push_back(p); });
+    enregistrer_sous(donnees("RUN.dat"));
+    std::vector<int> attendus(100);
+    for (int p = 0; p < 100; ++p)
+        attendus[static_cast<std::size_t>(p)] = p + 1;
+    EXPECT_EQ(montres, attendus);
+
+    montres.clear();
+    ouvrir(donnees("RUN.dat"));
+    EXPECT_EQ(montres, attendus);
+    EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
+}
+
+// --- Open -------------------------------------------------------------------------------------
+
+TEST_F(FilesTest, SavedRecordingOpensAgainAsItWas) {
+    voies({{0, 6, 1}, {2, 9, 0}, {3, 11, 8}});
+    Acq.intervalle_lecture = 5;
+    Acq.intervalle_rapide = 2;
+    Acq.voie_rapide = 3;
+    Acq.seuil_rapide = 0.125;
+    Mesure[0].gamme_choisie = 3;
+    Mesure[0].type_declench = 5;
+    Mesure[0].niveau_declench1 = 10.5;
+    Mesure[0].niveau_declench2 = -2.25;
+    Mesure[2].type_tri = 2;
+    Mesure[2].niveau_tri1 = 7.75;
+    Acq.delai = 12.0;
+    Acq.temps_relatif = -1;
+    mesures(40, [](int l) { return 3 * l; });
+
+    const std::vector<std::string> table_avant = table();
+    const std::vector<double> avant0(point[0], point[0] + 40);
+    const std::vector<double> avant4(point[4], point[4] + 40);
+    const std::vector<double> avant2(point[2], point[2] + 40);
+    const std::vector<double> avant3(point[3], point[3] + 40);
+    const std::vector<double> avant7(point[7], point[7] + 40);
+    const std::vector<int> x_avant(ptx, ptx + 40);
+    const VoieMesure voies_avant[NB_VOIES] = {Mesure[0], Mesure[1], Mesure[2], Mesure[3]};
+    enregistrer_sous(donnees("Run.1.dat"));
+
+    // Something else in between: another setup, other settings, an empty table.
+    for (int w = nb_panel - 1; w >= 2; --w) {
+        grafic = w;
+        Fermer_graphe();
+    }
+    for (VoieMesure& m : Mesure)
+        m.fenetre1 = m.fenetre2 = -1;
+    voies({{1, 0, 0}});
+    Acq.intervalle_lecture = 1;
+    Acq.intervalle_rapide = -1;
+    Acq.voie_rapide = 0;
+    Acq.seuil_rapide = 0.0;
+    Acq.delai = 0.0;
+    Acq.temps_relatif = 0;
+    XY[1] = {2, 0, 0, 1};
+
+    ouvrir(donnees("Run.1.dat"));
+
+    EXPECT_EQ(table(), table_avant);
+    EXPECT_EQ(Acq.nb_mesures, 40);
+    EXPECT_EQ(std::vector<double>(point[0], point[0] + 40), avant0);
+    EXPECT_EQ(std::vector<double>(point[4], point[4] + 40), avant4);
+    EXPECT_EQ(std::vector<double>(point[2], point[2] + 40), avant2);
+    EXPECT_EQ(std::vector<double>(point[3], point[3] + 40), avant3);
+    EXPECT_EQ(std::vector<double>(point[7], point[7] + 40), avant7);
+    EXPECT_EQ(std::vector<int>(ptx, ptx + 40), x_avant);
+    EXPECT_EQ(Acq.intervalle_lecture, 5);
+    EXPECT_EQ(Acq.intervalle_rapide, 2);
+    EXPECT_EQ(Acq.voie_rapide, 3);
+    EXPECT_EQ(Acq.seuil_rapide, 0.125);
+    EXPECT_EQ(Acq.delai, 12.0);
+    EXPECT_EQ(mem_hrel, 12.0);
+    EXPECT_EQ(Acq.temps_relatif, -1);
+    EXPECT_EQ(Acq.classe_declench, 1); // derived from CH1's window trigger
+    EXPECT_EQ(Acq.tri_actif, 1);       // CH3 sorts out below a level
+    for (int i = 0; i < NB_VOIES; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Mesure[i].port, voies_avant[i].port);
+        EXPECT_EQ(Mesure[i].fonction1, voies_avant[i].fonction1);
+        EXPECT_EQ(Mesure[i].gamme_choisie, voies_avant[i].gamme_choisie);
+        EXPECT_EQ(Mesure[i].fonction2, voies_avant[i].fonction2);
+        EXPECT_EQ(Mesure[i].type_declench, voies_avant[i].type_declench);
+        EXPECT_EQ(Mesure[i].niveau_declench1, voies_avant[i].niveau_declench1);
+        EXPECT_EQ(Mesure[i].niveau_declench2, voies_avant[i].niveau_declench2);
+        EXPECT_EQ(Mesure[i].type_tri, voies_avant[i].type_tri);
+        EXPECT_EQ(Mesure[i].niveau_tri1, voies_avant[i].niveau_tri1);
+        EXPECT_EQ(Mesure[i].niveau_tri2, voies_avant[i].niveau_tri2);
+        EXPECT_EQ(Mesure[i].couleur1, color[0]);
+        EXPECT_EQ(Mesure[i].couleur2, color[1]);
+    }
+    // One window per display, each with its curve; the computed curves are gone.
+    EXPECT_EQ(nb_panel, 2 + 5);
+    for (int i : {0, 2, 3}) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(Mesure[i].fenetre1, 2);
+        EXPECT_GT(Mesure[i].trace1, 0);
+        EXPECT_EQ(GraphControl(Info[Mesure[i].fenetre1].panel, GRAPHE_COURBES)->plotCount(), 1);
+    }
+    EXPECT_GT(Mesure[0].trace2, 0);
+    EXPECT_GT(Mesure[3].trace2, 0);
+    EXPECT_EQ(Mesure[2].fenetre2, -1);
+    EXPECT_EQ(XY[1].index_fenetre, 0);
+    int coche = -1;
+    GetMenuBarAttribute(menu, MENU_PARAMETRE_TPSREEL, ATTR_CHECKED, &coche);
+    EXPECT_EQ(coche, 1);
+    GetMenuBarAttribute(menu, MENU_PARAMETRE_TPSABS, ATTR_CHECKED, &coche);
+    EXPECT_EQ(coche, 0);
+    double intervalle = 0.0;
+    GetCtrlAttribute(principal_, TIMER_LECTURE, ATTR_INTERVAL, &intervalle);
+    EXPECT_EQ(intervalle, 5.0);
+    GetCtrlAttribute(principal_, TIMER_RAPIDE, ATTR_INTERVAL, &intervalle);
+    EXPECT_EQ(intervalle, 2.0);
+    EXPECT_EQ(titre(), "KAVLOR - RUN.1.DAT");
+    EXPECT_EQ(std::string(nom[0]), "__1 " + donnees("Run.1.dat").string());
+    EXPECT_FALSE(WaitCursorShown());
+}
+
+TEST_F(FilesTest, FieldsGoToTheArraysOfTheDisplaysInUse) {
+    struct Cas {
+        std::vector<Voie> voies;
+        std::vector<int> affichages; // the display of each field, in column order
+    };
+    const Cas cas[] = {
+        {{{0, 6, 0}}, {0}},
+        {{{0, 6, 1}, {2, 4, 0}}, {0, 4, 2}},
+        {{{1, 9, 2}, {3, 0, 8}}, {1, 5, 3, 7}},
+        {{{0, 6, 1}, {1, 6, 1}, {2, 6, 1}, {3, 6, 1}}, {0, 4, 1, 5, 2, 6, 3, 7}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.affichages.size());
+        std::string configuration = "1\n-1\n0\n0\n";
+        for (int i = 0; i < NB_VOIES; ++i) {
+            const Voie* v = nullptr;
+            for (const Voie& w : c.voies)
+                if (w.voie == i) v = &w;
+            configuration += v ? std::to_string(i + 1) + " " + std::to_string(v->fonction1) +
+                                     " 8 " + std::to_string(v->fonction2) + " 0 0 0 0 0 0\n"
+                               : "0 0 8 0 0 0 0 0 0 0\n";
+        }
+        configuration += "0\n0\n0\n3\n0\n1\n2\n";
+        ecrire(donnees("MAP.cfg"), configuration);
+        std::string texte;
+        for (int l = 0; l < 3; ++l) {
+            std::vector<std::string> champs;
+            for (int d : c.affichages)
+                champs.push_back(texte_valeur(valeur(d, l)));
+            texte += ligne_donnees(l + 1, champs) + "\n"; // a line end without CR reads too
+        }
+        ecrire(donnees("MAP.dat"), texte);
+
+        ouvrir(donnees("MAP.dat"));
+
+        ASSERT_EQ(Acq.nb_mesures, 3);
+        EXPECT_EQ(Acq.nb_colonnes, static_cast<int>(c.affichages.size()));
+        for (int d : c.affichages)
+            for (int l = 0; l < 3; ++l)
+                EXPECT_EQ(point[d][l], valeur(d, l)) << "display " << d << " reading " << l;
+    }
+}
+
+TEST_F(FilesTest, AConfigurationFileAloneGivesTheSetupWithAnEmptyRecording) {
+    voies({{0, 6, 0}});
+    mesures(5);
+    ecrire(donnees("RUN.CFG"), "-1\n-1\n0\n0\n"
+                               "0 0 8 0 0 0 0 0 0 0\n"
+                               "2 4 8 1 8 0 0 0 0 0\n"
+                               "0 0 8 0 0 0 0 0 0 0\n"
+                               "0 0 8 0 0 0 0 0 0 0\n"
+                               "0\n0\n0\n25\n");
+    ouvrir(donnees("RUN.CFG"));
+
+    EXPECT_EQ(Acq.nb_mesures, 0);
+    EXPECT_EQ(lignes(), 0);
+    EXPECT_EQ(Mesure[0].port, 0);
+    EXPECT_EQ(Mesure[1].port, 2);
+    EXPECT_EQ(Acq.classe_declench, 3);
+    EXPECT_EQ(nb_panel, 4);
+    EXPECT_EQ(Acq.nb_colonnes, 2);
+    EXPECT_EQ(titre(), "KAVLOR - RUN.CFG");
+}
+
+TEST_F(FilesTest, ALongRecordingZoomsItsWindowsOutUntilTheReadingsFit) {
+    voies({{0, 6, 1}});
+    mesures(1000);
+    enregistrer_sous(donnees("LONG.dat"));
+    ouvrir(donnees("LONG.dat"));
+
+    for (int w : {Mesure[0].fenetre1, Mesure[0].fenetre2}) {
+        SCOPED_TRACE(w);
+        // 150 → 300 → 750 → 1500 x steps: three steps out.
+        EXPECT_EQ(Info[w].index_zoom, 4);
+        int mode = 0;
+        double minimum = 0.0, maximum = 0.0;
+        GetAxisScalingMode(Info[w].panel, GRAPHE_COURBES, VAL_XAXIS, &mode, &minimum, &maximum);
+        EXPECT_EQ(maximum - minimum, 1500.0);
+    }
+}
+
+// --- Refused files ----------------------------------------------------------------------------
+
+TEST_F(FilesTest, ABadFileIsRefusedAndTheRecordingStaysAsItWas) {
+    // A good pair to spoil, one thing at a time.
+    const std::string configuration_bonne = "1\n-1\n0\n0\n"
+                                            "1 6 8 0 0 0 0 0 0 0\n"
+                                            "0 0 8 0 0 0 0 0 0 0\n"
+                                            "0 0 8 0 0 0 0 0 0 0\n"
+                                            "0 0 8 0 0 0 0 0 0 0\n"
+                                            "0\n0\n0\n2\n0\n1\n";
+    const std::string ligne = ligne_donnees(1, {" 12.50"});
+    const std::string donnees_bonnes = ligne + "\n" + ligne + "\n";
+    const fs::path long_dossier = dossier_ / "data" / std::string(150, 'd');
+    fs::create_directory(long_dossier);
+
+    struct Cas {
+        const char* quoi;
+        std::string configuration;
+        std::string donnees;
+        fs::path chemin; // the ".dat" to open
+        const char* titre;
+        const char* texte;
+    };
+    auto remplace = [](std::string texte, const std::string& de, const std::string& par) {
+        return texte.replace(texte.find(de), de.size(), par);
+    };
+    const Cas cas[] = {
+        {"more readings than a recording holds",
+         remplace(configuration_bonne, "0\n0\n0\n2\n", "0\n0\n0\n30001\n"), donnees_bonnes,
+         donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
+        {"a negative count", remplace(configuration_bonne, "0\n0\n0\n2\n", "0\n0\n0\n-1\n"),
+         donnees_bonnes, donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
+        {"a line longer than the reader takes", configuration_bonne,
+         ligne + std::string(kLongLigneMax - ligne.size() + 1, ' ') + "\n" + ligne + "\n",
+         donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
+        {"a line too short for its fields", configuration_bonne, ligne + "\n" + "    2 03\n",
+         donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
+        {"fewer lines than readings", configuration_bonne, ligne + "\n", donnees("BAD.dat"),
+         "Error n° -107", "Invalid format file\n"},
+        {"x positions missing", remplace(configuration_bonne, "0\n1\n", "0\n"), donnees_bonnes,
+         donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
+        {"a function outside its table", remplace(configuration_bonne, "1 6 8 0", "1 13 8 0"),
+         donnees_bonnes, donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
+        {"a high-speed channel that does not exist",
+         remplace(configuration_bonne, "1\n-1\n0\n", "1\n-1\n4\n"), donnees_bonnes,
+         donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
+        {"the configuration file missing", "", donnees_bonnes, donnees("BAD.dat"), "Error n° -118",
+         "No file found\n"},
+        {"a path too long for the reader", configuration_bonne, donnees_bonnes,
+         long_dossier / "BAD.dat", "Error n° -119", "Bad Filename\n"},
+    };
+
+    voies({{0, 6, 1}, {1, 4, 0}});
+    mesures(3);
+    memo_fichier("/somewhere/FIRST.dat");
+    SetPanelAttribute(principal_, ATTR_TITLE, "KAVLOR - FIRST.DAT");
+    const std::vector<std::string> table_avant = table();
+    const std::vector<double> point0(point[0], point[0] + 3);
+    const int panneaux = nb_panel;
+
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        fs::remove(c.chemin.parent_path() / "BAD.cfg");
+        if (!c.configuration.empty()) ecrire(c.chemin.parent_path() / "BAD.cfg", c.configuration);
+        ecrire(c.chemin, c.donnees);
+
+        const Erreur erreur = ouvrir_refuse(c.chemin);
+
+        EXPECT_EQ(erreur.titre, c.titre);
+        EXPECT_EQ(erreur.texte, c.texte);
+        EXPECT_EQ(table(), table_avant);
+        EXPECT_EQ(Acq.nb_mesures, 3);
+        EXPECT_EQ(std::vector<double>(point[0], point[0] + 3), point0);
+        EXPECT_EQ(Mesure[0].port, 1);
+        EXPECT_EQ(Mesure[0].fonction2, 1);
+        EXPECT_EQ(Mesure[1].port, 2);
+        EXPECT_EQ(nb_panel, panneaux);
+        EXPECT_EQ(titre(), "KAVLOR - FIRST.DAT");
+        EXPECT_EQ(recents()[0], "__1 /somewhere/FIRST.dat");
+        EXPECT_EQ(recents()[1], "");
+        EXPECT_FALSE(WaitCursorShown());
+        EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
+    }
+}
+
+TEST_F(FilesTest, OnlyDataAndConfigurationFilesOpen) {
+    voies({{0, 6, 0}});
+    mesures(2);
+    const std::string configuration = "1\n-1\n0\n0\n"
+                                      "1 6 8 0 0 0 0 0 0 0\n"
+                                      "0 0 8 0 0 0 0 0 0 0\n"
+                                      "0 0 8 0 0 0 0 0 0 0\n"
+                                      "0 0 8 0 0 0 0 0 0 0\n"
+                                      "0\n0\n0\n0\n";
+    ecrire(donnees("NOTES.TXT"), "notes\n");
+    // "X.DATA.TXT" holds ".dat" but is no data file, although "X.DATA.cfg" stands beside it.
+    ecrire(donnees("X.DATA.TXT"), "");
+    ecrire(donnees("X.DATA.cfg"), configuration);
+    for (const char* fichier : {"NOTES.TXT", "X.DATA.TXT"}) {
+        SCOPED_TRACE(fichier);
+        const Erreur erreur = ouvrir_refuse(donnees(fichier));
+        EXPECT_EQ(erreur.titre, "Error n° -103");
+        EXPECT_EQ(erreur.texte, "Invalid file type\n");
+        EXPECT_EQ(Acq.nb_mesures, 2);
+    }
+
+    // A name the dialog gives as new is not opened at all.
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, donnees("NEW.dat").string());
+    CallMenuItemCallback(menu, MENU_FICHIER_OUVRIR);
+    ASSERT_EQ(popups.Seen().size(), 1u);
+    EXPECT_EQ(popups.Seen()[0].title, "Open");
+    EXPECT_EQ(popups.Seen()[0].fileTypes, (std::vector<std::string>{"*.dat", "*.cfg"}));
+    EXPECT_EQ(Acq.nb_mesures, 2);
+}
+
+// --- Recent files -----------------------------------------------------------------------------
+
+TEST_F(FilesTest, RecentFilesKeepTheLastFourOpenedNewestFirst) {
+    struct Etape {
+        const char* ouvert;
+        std::vector<std::string> liste;
+    };
+    const Etape etapes[] = {
+        {"/d/A.dat", {"__1 /d/A.dat", "", "", ""}},
+        {"/d/B.dat", {"__1 /d/B.dat", "__2 /d/A.dat", "", ""}},
+        {"/d/C.dat", {"__1 /d/C.dat", "__2 /d/B.dat", "__3 /d/A.dat", ""}},
+        {"/d/D.dat", {"__1 /d/D.dat", "__2 /d/C.dat", "__3 /d/B.dat", "__4 /d/A.dat"}},
+        {"/d/E.dat", {"__1 /d/E.dat", "__2 /d/D.dat", "__3 /d/C.dat", "__4 /d/B.dat"}},
+        {"/d/C.dat", {"__1 /d/C.dat", "__2 /d/E.dat", "__3 /d/D.dat", "__4 /d/B.dat"}},
+        {"/d/C.dat", {"__1 /d/C.dat", "__2 /d/E.dat", "__3 /d/D.dat", "__4 /d/B.dat"}},
+        {"/d/B.dat", {"__1 /d/B.dat", "__2 /d/C.dat", "__3 /d/E.dat", "__4 /d/D.dat"}},
+        {"/d/E.dat", {"__1 /d/E.dat", "__2 /d/B.dat", "__3 /d/C.dat", "__4 /d/D.dat"}},
+        // The letter case is part of the path: run.dat and RUN.DAT are two files.
+        {"/d/run.dat", {"__1 /d/run.dat", "__2 /d/E.dat", "__3 /d/B.dat", "__4 /d/C.dat"}},
+        {"/d/RUN.DAT", {"__1 /d/RUN.DAT", "__2 /d/run.dat", "__3 /d/E.dat", "__4 /d/B.dat"}},
+    };
+    for (const Etape& etape : etapes) {
+        SCOPED_TRACE(etape.ouvert);
+        memo_fichier(etape.ouvert);
+        EXPECT_EQ(recents(), etape.liste);
+        for (int i = 0; i < NB_RECENTS; ++i) {
+            if (etape.liste[static_cast<std::size_t>(i)].empty()) {
+                EXPECT_EQ(fichier_menu[i], 0);
+            } else {
+                ASSERT_GT(fichier_menu[i], 0);
+                EXPECT_EQ(nom_item(fichier_menu[i]), etape.liste[static_cast<std::size_t>(i)]);
+            }
+        }
+    }
+
+    // A path longer than an entry holds leaves the list as it is.
+    const std::vector<std::string> avant = recents();
+    memo_fichier(("/" + std::string(kLongCheminRecent, 'x') + ".dat").c_str());
+    EXPECT_EQ(recents(), avant);
+}
+
+TEST_F(FilesTest, ARecentItemOpensItsRecordingAndMovesToTheFront) {
+    voies({{0, 6, 0}});
+    mesures(4);
+    enregistrer_sous(donnees("first.dat"));
+    mesures(6);
+    enregistrer_sous(donnees("second.dat"));
+    ouvrir(donnees("first.dat"));
+    ouvrir(donnees("second.dat"));
+    ASSERT_EQ(recents()[1], "__2 " + donnees("first.dat").string());
+
+    // The item of the older recording.
+    CallMenuItemCallback(menu, fichier_menu[1]);
+    EXPECT_EQ(Acq.nb_mesures, 4);
+    EXPECT_EQ(titre(), "KAVLOR - FIRST.DAT");
+    EXPECT_EQ(recents()[0], "__1 " + donnees("first.dat").string());
+    EXPECT_EQ(recents()[1], "__2 " + donnees("second.dat").string());
+
+    // An item whose file is gone: error 18, the list unchanged.
+    fs::remove(donnees("second.dat"));
+    const std::vector<std::string> avant = recents();
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::Message, 1);
+    CallMenuItemCallback(menu, fichier_menu[1]);
+    ASSERT_EQ(popups.Seen().size(), 1u);
+    EXPECT_EQ(popups.Seen()[0].title, "Error n° -118");
+    EXPECT_EQ(recents(), avant);
+    EXPECT_EQ(Acq.nb_mesures, 4);
+}
+
+} // namespace
