@@ -2,6 +2,7 @@
 // adds a callback adds its line to enregistrer_callbacks.
 #include "callbacks.h"
 
+#include "curseur.h"
 #include "fenetre.h"
 #include "main.h"
 
@@ -25,6 +26,8 @@ void enregistrer_callbacks() {
     // Data windows.
     enregistrer_callback_menu("Gestion_fenetre", Gestion_fenetre);
     RegisterCallback("Repere_fenetre", Repere_fenetre);
+    RegisterCallback("ValCurseur", ValCurseur);
+    RegisterCallback("IndexTableau", IndexTableau);
 }
 
 void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {
