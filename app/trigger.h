@@ -11,3 +11,11 @@ inline constexpr int kLongChampLigne = 9;
 // control a reading tick). Only EVENT_TIMER_TICK does anything; Run calls it directly as a
 // reading-timer tick for the first reading and for each manual reading. Returns 0.
 int cadence(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+
+// The recording steps of a tick, once the values of reading Acq.nb_mesures of every display in
+// use are in point and their fields in umeasure: the line (`prefixe` and the fields in the
+// data table's column order), its x position, every curve plotted again (zooming a window out
+// when the reading passes its visible range, beeping on alarms), the line appended to the data
+// table, the computed curves recomputed, the count advanced, and Stop at the capacity or, in
+// high-speed mode, when the elapsed time `ecoule` (s) exceeds the longest recording.
+void enregistrer_lecture(const char* prefixe, int ecoule);
