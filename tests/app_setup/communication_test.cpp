@@ -117,8 +117,7 @@ TEST_P(CommunicationEchec, OnChannelTwo) {
     popups.Expect(PopupKind::Message, 1);
     communication({1, 2, 0, 0});
     ASSERT_EQ(popups.Seen().size(), 1u);
-    EXPECT_NE(popups.Seen()[0].text.find(message_erreur(echec.erreur)), std::string::npos)
-        << popups.Seen()[0].text;
+    EXPECT_EQ(popups.Seen()[0].text, erreur_voie(2, echec.erreur));
     EXPECT_EQ(Acq.etat, 0);
     EXPECT_EQ(Mesure[0].port, 1);
     EXPECT_EQ(Mesure[1].port, 2);
@@ -147,8 +146,7 @@ TEST_F(Communication, ADuplicatePortIsError319AfterTheChannelsBeforeAreStarted) 
     popups.Expect(PopupKind::Message, 1);
     communication({1, 0, 1});
     ASSERT_EQ(popups.Seen().size(), 1u);
-    EXPECT_NE(popups.Seen()[0].text.find(message_erreur(19)), std::string::npos);
-    EXPECT_NE(popups.Seen()[0].text.find("3"), std::string::npos); // the channel
+    EXPECT_EQ(popups.Seen()[0].text, erreur_voie(3, 19));
     EXPECT_EQ(Acq.etat, 0);
     EXPECT_EQ(Mesure[0].port, 1);
     EXPECT_EQ(Mesure[1].port, 0);

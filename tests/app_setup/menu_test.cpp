@@ -229,7 +229,7 @@ TEST_F(Menu, AHighSpeedNotFasterThanTheReadingsIsError27) {
     popups.Expect(PopupKind::Message, 1);
     choisir(panel, INTERVALLE_RAPIDE, 2);
     ASSERT_EQ(popups.Seen().size(), 1u);
-    EXPECT_NE(popups.Seen()[0].text.find(message_erreur(27)), std::string::npos);
+    EXPECT_EQ(popups.Seen()[0].text, message_erreur(27) + "\n");
     EXPECT_EQ(valeur(panel, INTERVALLE_RAPIDE), -1);
     EXPECT_EQ(texte(panel, INTERVALLE_CAPACITE), "16:40:00");
 }

@@ -216,6 +216,10 @@ class SetupTest : public ::testing::Test {
 
     // The English message of error `code` (0..31).
     static std::string message_erreur(int code) { return erreur[NB_LANGUES * code + 1]; }
+    // The English text of error `code` reported for channel `voie` (1..4).
+    static std::string erreur_voie(int voie, int code) {
+        return "Channel " + std::to_string(voie) + " : " + message_erreur(code) + "\n";
+    }
 
     // Setup > Communication with these ports (0: channel off), then OK.
     void communication(std::vector<int> ports) {

@@ -165,7 +165,7 @@ TEST_P(SecondAffichage, NeedsFirmware247) {
     cliquer(panel, TYPEMES_OK);
     if (GetParam().refuse) {
         ASSERT_EQ(popups.Seen().size(), 1u);
-        EXPECT_NE(popups.Seen()[0].text.find(message_erreur(22)), std::string::npos);
+        EXPECT_EQ(popups.Seen()[0].text, message_erreur(22) + "\n");
     }
     EXPECT_EQ(Mesure[0].fonction2, GetParam().refuse ? 0 : 1);
     EXPECT_EQ(Acq.etat, 2); // the channel goes on without its second display
@@ -201,7 +201,7 @@ TEST_P(Dispositions, AreCheckedBeforeAnyWindowChanges) {
         return;
     }
     ASSERT_EQ(popups.Seen().size(), 1u);
-    EXPECT_NE(popups.Seen()[0].text.find(message_erreur(27)), std::string::npos);
+    EXPECT_EQ(popups.Seen()[0].text, message_erreur(27) + "\n");
     EXPECT_EQ(Acq.etat, 1);
     EXPECT_EQ(nb_panel, 2);
     EXPECT_TRUE(affiche(panel));
@@ -317,7 +317,7 @@ TEST_F(TypeMesure, ARefusedOkPutsTheChannelsBackAndKeepsTriggersAndSorting) {
     const int panel = type_de_mesure({{6, 2, 1}, {2, 1, 8}});
     cliquer(panel, TYPEMES_OK);
     ASSERT_EQ(popups.Seen().size(), 1u);
-    EXPECT_NE(popups.Seen()[0].text.find(message_erreur(6)), std::string::npos);
+    EXPECT_EQ(popups.Seen()[0].text, message_erreur(6) + "\n");
     EXPECT_TRUE(affiche(panel));
     EXPECT_EQ(Mesure[0].fonction1, 5);
     EXPECT_EQ(Mesure[0].gamme_choisie, 8);
