@@ -33,6 +33,9 @@ int panneau_principal() {
 // writes its texts in the current language. Returns the panel, or -1 when it cannot be loaded
 // (the ui layer has said why on the standard error).
 int charger_dialogue(int id, void (*traduire)()) {
+    // An earlier copy can outlive its dialog: the Type-of-measurement dialog that the
+    // Communication dialog took off the screen with it is hidden, not discarded.
+    if (Fen_princ[id] > 0) DiscardPanel(Fen_princ[id]);
     int panel = LoadPanel(panneau_principal(), kFichierUir, id);
     if (panel < 0) return -1;
     Fen_princ[id] = panel;

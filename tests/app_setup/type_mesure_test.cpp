@@ -368,6 +368,7 @@ TEST_F(TypeMesure, OkWithoutAConnectionOpensCommunicationOverIt) {
     instrument(1);
     communication({1});
     EXPECT_EQ(confDMM, 0);
+    EXPECT_FALSE(existe(panel)); // the copy taken off the screen is gone
     const int nouveau = Fen_princ[PANEL_TYPEMESURE];
     EXPECT_TRUE(affiche(nouveau));
     EXPECT_EQ(valeur(nouveau, TYPEMES_FONCTION_CH1), 6);
