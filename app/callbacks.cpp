@@ -2,9 +2,12 @@
 // adds a callback adds its line to enregistrer_callbacks.
 #include "callbacks.h"
 
+#include "affichag.h"
 #include "curseur.h"
 #include "fenetre.h"
+#include "fichiers.h"
 #include "main.h"
+#include "trigger.h"
 
 #include <map>
 #include <string>
@@ -28,6 +31,11 @@ void enregistrer_callbacks() {
     RegisterCallback("Repere_fenetre", Repere_fenetre);
     RegisterCallback("ValCurseur", ValCurseur);
     RegisterCallback("IndexTableau", IndexTableau);
+
+    // Recording: the File menu, the reading and high-speed timers, the Display menu.
+    enregistrer_callback_menu("Gestion_fichier", Gestion_fichier);
+    RegisterCallback("cadence", cadence);
+    enregistrer_callback_menu("Gestion_affichage", Gestion_affichage);
 }
 
 void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {
