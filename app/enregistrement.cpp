@@ -137,6 +137,17 @@ struct Progression {
 
 // --- The recording as stored ----------------------------------------------------------------
 
+// A text file read whole, and its lines without their line ends (CR LF or LF). The lines
+// point into the content: the object is neither copied nor moved.
+struct FichierTexte {
+    FichierTexte() = default;
+    FichierTexte(const FichierTexte&) = delete;
+    FichierTexte& operator=(const FichierTexte&) = delete;
+
+    std::string contenu;
+    std::vector<std::string_view> lignes;
+};
+
 struct VoieEnregistree {
     int port;
     int fonction1;
@@ -161,8 +172,8 @@ struct Enregistrement {
     int classe_declench = 0;
     int temps_relatif = 0;
     int nb_mesures = 0;
-    std::vector<int> positions;      // x position of each reading (".dat" only)
-    std::vector<std::string> lignes; // data lines (".dat" only)
+    std::vector<int> positions; // x position of each reading (".dat" only)
+    FichierTexte donnees;       // the data file (".dat" only)
 };
 
 // The values that the program uses as indices of its tables and arrays must lie inside them.
@@ -191,59 +202,75 @@ int nombre_de_champs(const Enregistrement& e) {
     return champs;
 }
 
+bool lire_fichier_texte(const std::string& chemin, FichierTexte& texte) {
+    std::FILE* fichier = std::fopen(chemin.c_str(), "rb");
+    if (!fichier) return false;
+    char tampon[1 << 16];
+    std::size_t lus = 0;
+    while ((lus = std::fread(tampon, 1, sizeof tampon, fichier)) > 0)
+        texte.contenu.append(tampon, lus);
+    const bool lu = std::ferror(fichier) == 0;
+    std::fclose(fichier);
+    if (!lu) return false;
+    const std::string_view contenu = texte.contenu;
+    std::size_t debut = 0;
+    while (debut < contenu.size()) {
+        std::size_t fin = contenu.find('\n', debut);
+        const bool fin_de_ligne = fin != std::string_view::npos;
+        if (!fin_de_ligne) fin = contenu.size();
+        std::string_view ligne = contenu.substr(debut, fin - debut);
+        if (fin_de_ligne && !ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+        texte.lignes.push_back(ligne);
+        debut = fin + 1;
+    }
+    return true;
+}
+
 // Reads the configuration file; the x positions too when `avec_positions`.
 int lire_configuration(const std::string& chemin, bool avec_positions, Enregistrement& e) {
     if (!FileExists(chemin)) return ERREUR_FICHIER_INTROUVABLE;
-    const int fichier = OpenFile(chemin, FILE_READ_ONLY, FILE_OPEN_AS_IS);
-    if (fichier < 0) return ERREUR_OUVERTURE_FICHIER;
-    bool lu = ScanFile(fichier, "%s>%i\n%i\n%i\n%f\n", &e.intervalle_lecture, &e.intervalle_rapide,
-                       &e.voie_rapide, &e.seuil_rapide) == 4;
-    for (VoieEnregistree& v : e.voies) {
-        lu = lu && ScanFile(fichier, "%s>%i%i%i%i%i%f%f%i%f%f\n", &v.port, &v.fonction1,
-                            &v.gamme_choisie, &v.fonction2, &v.type_declench, &v.niveau_declench1,
-                            &v.niveau_declench2, &v.type_tri, &v.niveau_tri1, &v.niveau_tri2) == 10;
+    FichierTexte texte;
+    if (!lire_fichier_texte(chemin, texte)) return ERREUR_OUVERTURE_FICHIER;
+    auto ligne = [&texte](std::size_t k) {
+        return k < texte.lignes.size() ? texte.lignes[k] : std::string_view();
+    };
+    bool lu = Scan(ligne(0), "%i", &e.intervalle_lecture) == 1 &&
+              Scan(ligne(1), "%i", &e.intervalle_rapide) == 1 &&
+              Scan(ligne(2), "%i", &e.voie_rapide) == 1 &&
+              Scan(ligne(3), "%f", &e.seuil_rapide) == 1;
+    for (std::size_t i = 0; i < NB_VOIES; ++i) {
+        VoieEnregistree& v = e.voies[i];
+        lu = lu && Scan(ligne(4 + i), "%i%i%i%i%i%f%f%i%f%f", &v.port, &v.fonction1,
+                        &v.gamme_choisie, &v.fonction2, &v.type_declench, &v.niveau_declench1,
+                        &v.niveau_declench2, &v.type_tri, &v.niveau_tri1, &v.niveau_tri2) == 10;
     }
-    lu = lu && ScanFile(fichier, "%s>%f\n%i\n%i\n%i\n", &e.delai, &e.classe_declench,
-                        &e.temps_relatif, &e.nb_mesures) == 4;
+    lu = lu && Scan(ligne(8), "%f", &e.delai) == 1 &&
+         Scan(ligne(9), "%i", &e.classe_declench) == 1 &&
+         Scan(ligne(10), "%i", &e.temps_relatif) == 1 && Scan(ligne(11), "%i", &e.nb_mesures) == 1;
     lu = lu && configuration_valide(e);
     if (lu && avec_positions) {
         e.positions.resize(static_cast<std::size_t>(e.nb_mesures));
-        for (int& x : e.positions) {
-            if (ScanFile(fichier, "%s>%i\n", &x) != 1) {
-                lu = false;
-                break;
-            }
-        }
+        for (std::size_t l = 0; l < e.positions.size() && lu; ++l)
+            lu = Scan(ligne(12 + l), "%i", &e.positions[l]) == 1;
     }
-    CloseFile(fichier);
     return lu ? kAucuneErreur : ERREUR_FORMAT_FICHIER;
 }
 
-// Reads the data file's first nb_mesures lines, each long enough for the value of every field
-// and no longer than the reader takes.
+// Reads the data file, whose first nb_mesures lines must each be long enough for the value of
+// every field and no longer than the reader takes.
 int lire_donnees(const std::string& chemin, Enregistrement& e, Progression& progression) {
-    const int fichier = OpenFile(chemin, FILE_READ_ONLY, FILE_OPEN_AS_IS);
-    if (fichier < 0) return ERREUR_OUVERTURE_FICHIER;
+    if (!lire_fichier_texte(chemin, e.donnees)) return ERREUR_OUVERTURE_FICHIER;
+    const int n = e.nb_mesures;
+    if (static_cast<int>(e.donnees.lignes.size()) < n) return ERREUR_FORMAT_FICHIER;
+    e.donnees.lignes.resize(static_cast<std::size_t>(n));
     const int champs = nombre_de_champs(e);
     const int long_min = champs == 0 ? 0 : kDebutChamps + kLongChamp * (champs - 1) + kLongValeur;
-    const int n = e.nb_mesures;
-    e.lignes.resize(static_cast<std::size_t>(n));
-    int erreur = kAucuneErreur;
     for (int l = 0; l < n; ++l) {
         progression.montrer((100 * l + 100) / n);
-        std::string& ligne = e.lignes[static_cast<std::size_t>(l)];
-        if (ReadLine(fichier, ligne) < 0) {
-            erreur = ERREUR_FORMAT_FICHIER; // fewer lines than readings
-            break;
-        }
-        const int longueur = Utf8Length(ligne);
-        if (longueur > kLongLigneMax || longueur < long_min) {
-            erreur = ERREUR_FORMAT_FICHIER;
-            break;
-        }
+        const int longueur = Utf8Length(e.donnees.lignes[static_cast<std::size_t>(l)]);
+        if (longueur > kLongLigneMax || longueur < long_min) return ERREUR_FORMAT_FICHIER;
     }
-    CloseFile(fichier);
-    return erreur;
+    return kAucuneErreur;
 }
 
 // --- Applying an opened recording -------------------------------------------------------------
@@ -308,9 +335,10 @@ void appliquer_configuration(const Enregistrement& e) {
 // order.
 void appliquer_lignes(const Enregistrement& e) {
     const int donnees = Info[0].panel;
-    const int n = static_cast<int>(e.lignes.size());
+    const int n = static_cast<int>(e.donnees.lignes.size());
+    std::string ligne;
     for (int l = 0; l < n; ++l) {
-        const std::string& ligne = e.lignes[static_cast<std::size_t>(l)];
+        ligne = e.donnees.lignes[static_cast<std::size_t>(l)];
         InsertListItem(donnees, DONNEES_LISTE, VAL_APPEND, ligne.c_str(), l);
         int position = kDebutChamps;
         for (int i = 0; i < NB_VOIES; ++i) {
