@@ -1,0 +1,187 @@
+// What the reading tick costs beyond its serial exchanges when a recording is full: the 30000th
+// reading of four channels with their second displays (eight displays, one window per
+// instrument) and four computed curves (sum, difference, product, quotient). The tick's
+// recording steps run on prepared arrays: the line is built, every curve plotted again from all
+// readings, the line appended to a data table of 29999 lines, the computed curves recomputed.
+// Prints the time of those steps, the same followed by drawing every window, and the process's
+// peak memory.
+#include "affichag.h"
+#include "callbacks.h"
+#include "fenetre.h"
+#include "fichiers.h"
+#include "fmt.h"
+#include "graph.h"
+#include "kavlor.h"
+#include "trigger.h"
+#include "ui.h"
+#include "ui_testing_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kDernier = NB_POINTS - 1; // index of the reading being recorded
+constexpr const char* kPrefixe = "30000 03-18-2010 17:25:02 ";
+
+void aucun_menu(int, int, void*, int) {}
+int aucun_controle(int, int, int, void*, int, int) {
+    return 0;
+}
+
+double* tableau() {
+    return static_cast<double*>(std::calloc(NB_POINTS, sizeof(double)));
+}
+
+std::vector<int> fenetres;
+
+// The state a recording has reached just before its last reading.
+void preparer() {
+    enregistrer_callbacks();
+    for (const char* nom : {"test_parametre", "test_menu"})
+        RegisterCallback(nom, aucun_menu);
+    for (const char* nom : {"test_trigger", "test_curseur", "test_sortir"})
+        RegisterCallback(nom, aucun_controle);
+
+    const int principale = LoadPanel(0, RECORDING_FIXTURE_UIR, PANEL_PRINCIPAL);
+    Fen_princ[PANEL_PRINCIPAL] = principale;
+    menu = GetPanelMenuBar(principale);
+    Info[0].panel = LoadPanel(principale, RECORDING_FIXTURE_UIR, PANEL_DONNEES);
+    Info[1].panel = LoadPanel(principale, RECORDING_FIXTURE_UIR, PANEL_LCD);
+    Fen_princ[PANEL_GRAPHE] = LoadPanel(principale, RECORDING_FIXTURE_UIR, PANEL_GRAPHE);
+    SetPanelAttribute(principale, ATTR_WIDTH, 1200);
+    SetPanelAttribute(principale, ATTR_HEIGHT, 900);
+    DisplayPanel(principale);
+    nb_panel = 2;
+    langue = 1;
+    color[2] = 0x00A000;
+    Acq.capacite_max = NB_POINTS;
+    Acq.intervalle_lecture = 1;
+    Acq.intervalle_rapide = -1;
+
+    ptx = static_cast<int*>(std::calloc(NB_POINTS, sizeof(int)));
+    for (int n = 0; n < NB_POINTS; ++n)
+        ptx[n] = n;
+    for (int i = 0; i < NB_VOIES; ++i) {
+        VoieMesure& m = Mesure[i];
+        m.port = i + 1;
+        m.fonction1 = 6;
+        m.fonction2 = 4;
+        m.trace1 = m.trace2 = -1;
+        m.couleur1 = 0xFF0000;
+        m.couleur2 = 0x0000FF;
+        std::strcpy(m.nom_fonction, "V DC");
+        m.fenetre1 = m.fenetre2 = Ouvrir_graphe(); // one window per instrument
+        point[i] = tableau();
+        point[NB_VOIES + i] = tableau();
+        for (int n = 0; n < NB_POINTS; ++n) {
+            point[i][n] = 230.0 + 5.0 * std::sin(n / (50.0 + i)) + (n % 7) * 0.1;
+            point[NB_VOIES + i][n] = 12.0 + std::cos(n / (30.0 + i));
+        }
+    }
+    ope = tableau();
+    for (int k = 1; k < NB_COURBES; ++k)
+        XY[k] = {Ouvrir_graphe(), 0, k - 1, NB_VOIES + k - 1};
+    for (int w = 2; w < nb_panel; ++w) {
+        SetPanelAttribute(Info[w].panel, ATTR_WIDTH, 280);
+        SetPanelAttribute(Info[w].panel, ATTR_HEIGHT, 200);
+        DisplayPanel(Info[w].panel);
+        fenetres.push_back(Info[w].panel);
+        // The whole recording in view, as the zoom-out steps of the recording leave it.
+        grafic = w;
+        while (Info[w].index_zoom > 0)
+            Gestion_affichage(menu, MENU_AFFICHAGE_ZOOMMOINS, nullptr, Info[w].panel);
+    }
+    grafic = 0;
+
+    for (int d = 0; d < NB_AFFICHAGES; ++d)
+        Fmt(umeasure[d], "%s<%f[w6p2]   ", point[d][kDernier]);
+    char ligne[128];
+    for (int n = 0; n < kDernier; ++n) {
+        Fmt(ligne,
+            "%s<%i[w5] 03-18-2010 09:05:03  230.00   12.00  230.00   12.00  230.00   "
+            "12.00  230.00   12.00   ",
+            n + 1);
+        InsertListItem(Info[0].panel, DONNEES_LISTE, VAL_APPEND, ligne, n);
+    }
+    PumpEvents(50);
+}
+
+// Back to the moment before the last reading.
+void rembobiner() {
+    DeleteListItem(Info[0].panel, DONNEES_LISTE, kDernier, -1);
+    Acq.nb_mesures = kDernier;
+    pas_x = kDernier;
+    Acq.marche = 1;
+}
+
+void dessiner() {
+    for (int panel : fenetres)
+        GraphControl(panel, GRAPHE_COURBES)->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+// The figures mean something only when the curves really hold every reading.
+bool verifier() {
+    rembobiner();
+    enregistrer_lecture(kPrefixe, 0);
+    for (int panel : fenetres) {
+        QCustomPlot* graphe = GraphControl(panel, GRAPHE_COURBES);
+        for (int k = 0; k < graphe->plottableCount(); ++k)
+            if (graphe->plottable(k)->interface1D()->dataCount() != NB_POINTS) return false;
+        if (graphe->plottableCount() == 0) return false;
+    }
+    int lignes = 0;
+    GetNumListItems(Info[0].panel, DONNEES_LISTE, &lignes);
+    return lignes == NB_POINTS && ope[kDernier] != 0.0;
+}
+
+void TickRecordingSteps(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        rembobiner();
+        state.ResumeTiming();
+        enregistrer_lecture(kPrefixe, 0);
+    }
+    state.counters["curves"] = double(2 * NB_VOIES + NB_COURBES - 1);
+}
+BENCHMARK(TickRecordingSteps)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The same, then every window drawn as the event loop draws it after the tick.
+void TickRecordingStepsAndDrawing(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        rembobiner();
+        state.ResumeTiming();
+        enregistrer_lecture(kPrefixe, 0);
+        dessiner();
+    }
+}
+BENCHMARK(TickRecordingStepsAndDrawing)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    preparer();
+    if (!verifier()) {
+        std::fprintf(stderr, "the prepared recording is not what the benchmark measures\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("Peak memory of the process: %.1f MB (ru_maxrss)\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}
