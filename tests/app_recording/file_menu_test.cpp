@@ -292,6 +292,33 @@ TEST_F(FileMenuTest, NewClearsTheTableTheLcdTheCurvesAndTheCount) {
     EXPECT_EQ(GetActivePanel(), Info[grafic].panel);
 }
 
+// --- Open, Save and the recent files ---
+
+TEST_F(FileMenuTest, SaveWithoutReadingsAsksNothingAndLeavesTheActiveWindow) {
+    const int w = fenetre();
+    grafic = w;
+    SetActivePanel(Info[0].panel);
+    choisir(MENU_FICHIER_ENREGIST);
+    EXPECT_TRUE(popups.Seen().empty());
+    EXPECT_EQ(GetActivePanel(), Info[0].panel);
+}
+
+TEST_F(FileMenuTest, OpenAndTheRecentFilesReachTheRecordingFiles) {
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_NONE);
+    choisir(MENU_FICHIER_OUVRIR);
+    ASSERT_EQ(popups.Seen().size(), 1u);
+
+    // A recent file that is no longer there is reported, not opened.
+    const std::string absent = ::testing::TempDir() + "recording-absent.dat";
+    std::snprintf(nom[0], sizeof nom[0], "__1 %s", absent.c_str());
+    fichier_menu[0] =
+        NewMenuItem(menu, MENU_FICHIER, nom[0], MENU_FICHIER_SEPARATEUR, 0, nullptr, nullptr);
+    popups.Expect(PopupKind::Message, 1);
+    choisir(fichier_menu[0]);
+    ASSERT_EQ(popups.Seen().size(), 2u);
+    EXPECT_EQ(popups.Seen()[1].kind, PopupKind::Message);
+}
+
 // --- Zoom out ---
 
 TEST_F(FileMenuTest, ZoomOutStepsDownTheTableKeepingTheLeftEdge) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -105,6 +106,11 @@ class RecordingTest : public ::testing::Test {
         Acq.etat = 2;
         val = 30000;
         ptx = static_cast<int*>(std::calloc(NB_POINTS, sizeof(int)));
+        // Quit updates the settings file: one of the test's own.
+        const std::string ini = ::testing::TempDir() + "recording-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                ".ini";
+        std::snprintf(rep_ini, sizeof rep_ini, "%s", ini.c_str());
         for (VoieMesure& m : Mesure)
             m.fenetre1 = m.fenetre2 = m.trace1 = m.trace2 = -1;
     }

@@ -183,12 +183,16 @@ TEST_F(TickTest, FourFailedRepliesStopTheRecordingCloseThePortAndReportError20) 
     EXPECT_GE(GetOutQLen(1), 0);                 // the other stays open
     EXPECT_EQ(instrument(1).command_bytes().size(), 4u);
 
-    // Closing the instruments at quit does not close that port a second time: nothing more
-    // reaches the instrument and the port stays closed.
+    // Quit closes the instruments: the port given up is not closed a second time, and nothing
+    // more reaches its instrument.
+    instrument(0).clear_commands();
     instrument(1).clear_commands();
-    EXPECT_NE(kv517_close(Mesure[1].port), 0);
+    popups.Expect(PopupKind::Generic, 2); // "Are you sure ...": No
+    Gestion_fichier(menu, MENU_FICHIER_QUITTER, nullptr, principale);
     EXPECT_TRUE(instrument(1).command_bytes().empty());
+    EXPECT_EQ(instrument(0).command_bytes(), std::vector<std::string>{"?\r"});
     EXPECT_EQ(GetOutQLen(2), kRs232PortNotOpen);
+    EXPECT_EQ(GetOutQLen(1), kRs232PortNotOpen);
 }
 
 // --- Blank and overloaded replies ---
