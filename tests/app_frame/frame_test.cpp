@@ -7,6 +7,7 @@
 #include "ui_testing_support.h"
 
 #include <QTimer>
+#include <QWidget>
 
 using namespace frame_test;
 
@@ -188,6 +189,20 @@ TEST_F(Frame, QuitAnsweredNoStopsEverythingAndKeepsRunning) {
     EXPECT_EQ(resaved.find("\r\n1 0 8 0 -1 -1 "), std::string::npos);
     EXPECT_EQ(resaved.find("\r\n3 0 8 0 -1 -1 "), std::string::npos);
     EXPECT_EQ(run_event_loop(), 0) << "the quit sequence ended the event loop";
+}
+
+TEST_F(Frame, ClosingTheMainWindowRunsTheQuitSequence) {
+    ASSERT_EQ(start(), 0);
+    Mesure[0].port = 1;
+    answers = {2};
+    QWidget* window = PanelWidget(principal_)->window();
+    window->close();
+    ASSERT_EQ(popups.size(), 1u) << shown();
+    EXPECT_EQ(popups[0].kind, PopupKind::Generic);
+    EXPECT_EQ(Mesure[0].port, 0);
+    int visible = 0;
+    GetPanelAttribute(principal_, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 1) << "answered No, the main window stays";
 }
 
 TEST_F(Frame, QuitAnsweredYesReleasesTheArraysOfTheConnectedChannels) {
