@@ -7,6 +7,7 @@
 #include "fenetre.h"
 #include "fichiers.h"
 #include "main.h"
+#include "parametr.h"
 #include "trigger.h"
 
 #include <map>
@@ -36,6 +37,16 @@ void enregistrer_callbacks() {
     enregistrer_callback_menu("Gestion_fichier", Gestion_fichier);
     RegisterCallback("cadence", cadence);
     enregistrer_callback_menu("Gestion_affichage", Gestion_affichage);
+
+    // Setup menu and its dialogs.
+    enregistrer_callback_menu("Gestion_parametre", Gestion_parametre);
+    RegisterCallback("Config_communication", Config_communication);
+    RegisterCallback("config_mesure", config_mesure);
+    RegisterCallback("intervalle", intervalle);
+    RegisterCallback("Declenchement", Declenchement);
+    RegisterCallback("Tri", Tri);
+    RegisterCallback("Echelle", Echelle);
+    RegisterCallback("Alarmes", Alarmes);
 }
 
 void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {

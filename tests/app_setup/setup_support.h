@@ -4,6 +4,7 @@
 #pragma once
 
 #include "callbacks.h"
+#include "expected_resources.h"
 #include "fenetre.h"
 #include "kavlor.h"
 #include "kv517_sim.h"
@@ -49,6 +50,14 @@ struct ChoixVoie {
     int fonction2;
 };
 
+inline int sans_effet_controle(int, int, int, void*, int, int) {
+    return 0;
+}
+inline int sans_effet_panneau(int, int, void*, int, int) {
+    return 0;
+}
+inline void sans_effet_menu(int, int, void*, int) {}
+
 class SetupTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -58,6 +67,15 @@ class SetupTest : public ::testing::Test {
         std::filesystem::remove_all(directory_);
         std::filesystem::create_directories(directory_);
         reinitialiser_etat();
+        // Every name of the resource file gets a stand-in first, so that the main window
+        // loads while some modules are still to come; the program's table then binds its own.
+        for (const CallbackName& nom : callbackShapes) {
+            switch (nom.shape) {
+            case CallbackShape::control: RegisterCallback(nom.name, sans_effet_controle); break;
+            case CallbackShape::panel: RegisterCallback(nom.name, sans_effet_panneau); break;
+            case CallbackShape::menu: RegisterCallback(nom.name, sans_effet_menu); break;
+            }
+        }
         enregistrer_callbacks();
 
         principale = LoadPanel(0, "KAVLOR.UIR", PANEL_PRINCIPAL);
