@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,52 @@ bool lire_fichier(int& drapeau) {
 
 int panneau_principal() {
     return Fen_princ[PANEL_PRINCIPAL];
+}
+
+// Reads the lines of the settings file. True when the file is as the program writes it: every
+// line ends with CR LF and the first line is one character, so that the partial update can
+// write over it in place. A missing file counts as such (the update then reports it).
+bool ecrit_par_le_programme(std::vector<std::string>& lignes) {
+    int taille = 0;
+    if (!FileExists(rep_ini, &taille)) return true;
+    const int fichier = OpenFile(rep_ini, FILE_READ_ONLY, FILE_OPEN_AS_IS);
+    if (fichier < 0) return true;
+    std::size_t taille_crlf = 0;
+    std::string ligne;
+    while (ReadLine(fichier, ligne) >= 0) {
+        taille_crlf += ligne.size() + 2;
+        lignes.push_back(ligne);
+    }
+    CloseFile(fichier);
+    return taille_crlf == std::size_t(taille) && !lignes.empty() && lignes[0].size() == 1;
+}
+
+// The partial update of a file written by other means (LF line ends, for one): writing "0" and
+// CR LF in place would run into the second line, so the file is written again, line by line,
+// with the same changes: "0" first, the recent files after the *** line (at the end without
+// one), every other line kept.
+void reecrire_avec_recents(std::vector<std::string> lignes) {
+    if (lignes.empty()) lignes.emplace_back();
+    lignes[0] = "0";
+    std::size_t suivante = 1;
+    while (suivante < lignes.size() && lignes[suivante] != "***")
+        suivante++;
+    if (suivante < lignes.size()) suivante++;
+    for (int k = 0; k < NB_RECENTS; k++, suivante++) {
+        if (suivante < lignes.size()) {
+            lignes[suivante] = nom[k];
+        } else {
+            lignes.emplace_back(nom[k]);
+        }
+    }
+    const int fichier = OpenFile(rep_ini, FILE_WRITE_ONLY, FILE_TRUNCATE);
+    if (fichier < 0) {
+        Popup_erreur(0);
+        return;
+    }
+    for (const std::string& ligne : lignes)
+        WriteLine(fichier, ligne);
+    CloseFile(fichier);
 }
 
 } // namespace
@@ -241,6 +288,11 @@ void sauvegarde_config_complete() {
 }
 
 void sauvegarde_config_partielle() {
+    std::vector<std::string> lignes;
+    if (!ecrit_par_le_programme(lignes)) {
+        reecrire_avec_recents(lignes);
+        return;
+    }
     const int fichier = OpenFile(rep_ini, FILE_READ_WRITE, FILE_OPEN_AS_IS);
     if (fichier < 0) {
         Popup_erreur(0);

@@ -298,6 +298,23 @@ TEST_F(Settings, PartialUpdateWithoutStarsLineWritesTheRecentFilesAtTheEnd) {
     EXPECT_EQ(ini(), crlf(expected));
 }
 
+TEST_F(Settings, PartialUpdateOfAFileWithLfLineEndsKeepsEveryOtherLine) {
+    std::vector<std::string> lines = sample_lines();
+    std::string lf;
+    for (const std::string& line : lines)
+        lf += line + "\n";
+    write_bytes(rep_ini, lf);
+    charge_config();
+    std::strcpy(nom[0], "__1 /data/new.dat");
+
+    sauvegarde_config_partielle();
+
+    lines[0] = "0";
+    lines[29] = "__1 /data/new.dat";
+    EXPECT_EQ(ini(), crlf(lines));
+    EXPECT_TRUE(popups.empty()) << shown();
+}
+
 TEST_F(Settings, PartialUpdateOfAFileThatCannotBeOpenedReportsErrorZero) {
     langue = 1;
     Fmt(rep_ini, "%s<%s", path("no-such-dir/KAVLOR.INI").c_str());
