@@ -326,3 +326,78 @@ TEST_F(Menu, TheSortingOutDialogShowsEachActiveChannelsRule) {
 
 } // namespace
 } // namespace setup_test
+
+namespace setup_test {
+namespace {
+
+// ----- Scales and Alarm
+
+TEST_F(Menu, TheScalesDialogShowsTheActiveGraphsYAxis) {
+    const int fenetre = graphe_actif();
+    const int graphe = Info[fenetre].panel;
+    SetCtrlAttribute(graphe, GRAPHE_COURBES, ATTR_YFORMAT, VAL_ENGINEERING_FORMAT);
+    SetCtrlAttribute(graphe, GRAPHE_COURBES, ATTR_YPRECISION, 4);
+    SetAxisScalingMode(graphe, GRAPHE_COURBES, VAL_LEFT_YAXIS, VAL_MANUAL, -2.0, 7.5);
+    Gestion_parametre(menu, MENU_PARAMETRE_ECHELLE, nullptr, principale);
+    const int panel = Fen_princ[PANEL_ECHELLE];
+    EXPECT_EQ(valeur(panel, ECHELLE_FORMAT), 1);
+    EXPECT_EQ(valeur(panel, ECHELLE_PRECISION), 4);
+    EXPECT_EQ(valeur(panel, ECHELLE_MODE), 0);
+    double minimum = 0.0;
+    double maximum = 0.0;
+    GetCtrlVal(panel, ECHELLE_MIN, &minimum);
+    GetCtrlVal(panel, ECHELLE_MAX, &maximum);
+    EXPECT_EQ(minimum, -2.0);
+    EXPECT_EQ(maximum, 7.5);
+    int precision = -1;
+    int format = -1;
+    GetCtrlAttribute(panel, ECHELLE_MAX, ATTR_PRECISION, &precision);
+    GetCtrlAttribute(panel, ECHELLE_MIN, ATTR_FORMAT, &format);
+    EXPECT_EQ(precision, 4);
+    EXPECT_EQ(format, VAL_SCIENTIFIC_FORMAT);
+    EXPECT_EQ(grise(panel, ECHELLE_MAX), 0);
+    choisir(panel, ECHELLE_MODE, 1); // automatic: no limits to enter
+    EXPECT_EQ(grise(panel, ECHELLE_MAX), 1);
+    EXPECT_EQ(grise(panel, ECHELLE_MIN), 1);
+}
+
+struct Alarme {
+    int mode;
+    int basse_cochee;
+    int haute_cochee;
+};
+
+class Alarmes : public Menu, public ::testing::WithParamInterface<Alarme> {};
+
+TEST_P(Alarmes, TheDialogShowsTheWindowsLevels) {
+    const int fenetre = graphe_actif();
+    Info[fenetre].mode_alarme = GetParam().mode;
+    Info[fenetre].alarme_active = 0;
+    Info[fenetre].alarme_basse = 2.0;
+    Info[fenetre].alarme_haute = 9.0;
+    Gestion_parametre(menu, MENU_PARAMETRE_ALARME, nullptr, principale);
+    const int panel = Fen_princ[PANEL_ALARME];
+    EXPECT_EQ(valeur(panel, ALARME_BASSE_ON), GetParam().basse_cochee);
+    EXPECT_EQ(valeur(panel, ALARME_HAUTE_ON), GetParam().haute_cochee);
+    EXPECT_EQ(grise(panel, ALARME_BASSE), 1 - GetParam().basse_cochee);
+    EXPECT_EQ(grise(panel, ALARME_HAUTE), 1 - GetParam().haute_cochee);
+    EXPECT_EQ(valeur(panel, ALARME_SON), GetParam().mode == 0 ? 1 : 0);
+    double niveau = 0.0;
+    if (GetParam().basse_cochee) {
+        GetCtrlVal(panel, ALARME_BASSE, &niveau);
+        EXPECT_EQ(niveau, 2.0);
+    }
+    if (GetParam().haute_cochee) {
+        GetCtrlVal(panel, ALARME_HAUTE, &niveau);
+        EXPECT_EQ(niveau, 9.0);
+    }
+    choisir(panel, ALARME_HAUTE_ON, 1 - GetParam().haute_cochee);
+    EXPECT_EQ(grise(panel, ALARME_HAUTE), GetParam().haute_cochee);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Alarmes,
+                         ::testing::Values(Alarme{0, 0, 0}, Alarme{1, 1, 0}, Alarme{10, 1, 1},
+                                           Alarme{11, 0, 1}));
+
+} // namespace
+} // namespace setup_test
