@@ -209,7 +209,7 @@ TEST_F(Communication, ASwapOfPortsReachesBothInstruments) {
 TEST_F(Communication, QuitAfterAnErrorKeepsWhatIsPendingForTheNextOk) {
     auto& sim = instrument(1);
     confDMM = 1;
-    lancement = 10;
+    lancement = 1;
     sim.inject(Fault::Nak, 4, ">");
     {
         ScriptedPopups popups;
@@ -218,14 +218,19 @@ TEST_F(Communication, QuitAfterAnErrorKeepsWhatIsPendingForTheNextOk) {
     }
     cliquer(Fen_princ[PANEL_COMMUNICATION], COMMUNICATION_QUITTER);
     EXPECT_EQ(confDMM, 1);
-    EXPECT_EQ(lancement, 10);
+    EXPECT_EQ(lancement, 1);
 
     communication({1});
     EXPECT_EQ(Acq.etat, 1);
     EXPECT_EQ(confDMM, 0);
-    EXPECT_EQ(lancement, 0); // the import was carried out
-    EXPECT_TRUE(affiche(Fen_princ[PANEL_TYPEMESURE]));
+    // Run, still pending, waits for the measurement: Type of measurement is up, once.
+    EXPECT_EQ(lancement, 1);
+    EXPECT_EQ(Acq.marche, 0);
+    const int type_mesure = Fen_princ[PANEL_TYPEMESURE];
+    EXPECT_TRUE(affiche(type_mesure));
     EXPECT_EQ(menus_grises(), 1);
+    cliquer(type_mesure, TYPEMES_QUITTER);
+    EXPECT_EQ(menus_grises(), 0);
 }
 
 } // namespace
