@@ -547,6 +547,7 @@ int maj_connexion() {
     Acq.nb_colonnes = en_tete.colonnes;
     SetCtrlAttribute(donnees, DONNEES_LISTE, ATTR_LABEL_TEXT, en_tete.texte);
 
+    // New, as the File menu's item (the menu bar's callback, with the main window).
     CallMenuItemCallback(menu, MENU_FICHIER_NOUVEAU);
 
     if (!memoire_ok) {

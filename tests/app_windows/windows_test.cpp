@@ -2,6 +2,7 @@
 // bar's time axis and the data-window preparation, on panels of a small resource file.
 #include "fenetre.h"
 
+#include "fichiers.h"
 #include "graph.h"
 #include "kavlor.h"
 #include "scrollbar.h"
@@ -33,12 +34,8 @@ extern "C" void* calloc(std::size_t count, std::size_t size) {
 
 namespace {
 
-std::vector<int> fichier_items; // File-menu items called (New must be among them)
 std::vector<int> curseur_commits;
 
-void test_fichier(int, int item, void*, int) {
-    fichier_items.push_back(item);
-}
 int test_curseur(int panel, int, int event, void*, int, int) {
     if (event == EVENT_COMMIT) curseur_commits.push_back(panel);
     return 0;
@@ -74,11 +71,10 @@ class Windows : public ::testing::Test {
         std::memset(Info, 0, sizeof Info);
         std::memset(XY, 0, sizeof XY);
         std::memset(Fen_princ, 0, sizeof Fen_princ);
-        fichier_items.clear();
         curseur_commits.clear();
         RegisterCallback("Repere_fenetre", Repere_fenetre);
         RegisterCallback("Gestion_fenetre", Gestion_fenetre);
-        RegisterCallback("test_fichier", test_fichier);
+        RegisterCallback("Gestion_fichier", Gestion_fichier);
         RegisterCallback("test_curseur", test_curseur);
 
         langue = 1;
@@ -650,6 +646,19 @@ class Preparation : public Windows {
         Windows::SetUp();
         for (VoieMesure& voie : Mesure)
             voie.fenetre1 = voie.fenetre2 = -1;
+        MarkRecording();
+    }
+
+    // A recording that New must clear.
+    void MarkRecording() {
+        Acq.nb_mesures = 9;
+        SetPanelAttribute(principal_, ATTR_TITLE, "run.dat");
+    }
+
+    void ExpectRecordingCleared() {
+        EXPECT_EQ(Acq.nb_mesures, 0);
+        EXPECT_EQ(Title(principal_), "KAVLOR");
+        MarkRecording();
     }
 
     void Channel(int i, int port, int fonction1, int fonction2) {
@@ -708,7 +717,7 @@ TEST_F(Preparation, NoChannelOnEmptiesEverythingAndOpensNoWindow) {
     EXPECT_NE(ptx, nullptr);
     EXPECT_EQ(Header(), " N°   Date       Time     ");
     EXPECT_EQ(Acq.nb_colonnes, 0);
-    EXPECT_EQ(fichier_items, std::vector<int>{MENU_FICHIER_NOUVEAU});
+    ExpectRecordingCleared();
 }
 
 TEST_F(Preparation, ChannelsOneAndThreeGetTheirWindowsArraysAndColumns) {
@@ -770,7 +779,7 @@ TEST_F(Preparation, ASecondCallWithTheSameSetupOpensNoWindowAndRebuildsTheRest) 
     EXPECT_EQ(TableLines(), 0);
     EXPECT_EQ(Title(Info[2].panel), "Canal 2 : kW");
     EXPECT_EQ(Header(), " N°   Date       Heure     CH2(kW) ");
-    EXPECT_EQ(fichier_items, (std::vector<int>{MENU_FICHIER_NOUVEAU, MENU_FICHIER_NOUVEAU}));
+    ExpectRecordingCleared();
 }
 
 TEST_F(Preparation, ASecondDisplaySwitchedOffKeepsItsArrayAndLosesItsWindow) {
@@ -835,7 +844,7 @@ TEST_F(Preparation, AFailedAllocationIsReportedAndNoRecordingCanStart) {
     EXPECT_EQ(point[0], nullptr);
     EXPECT_NE(point[1], nullptr);
     EXPECT_EQ(Acq.etat, 1) << "Run goes through Type of measurement again";
-    EXPECT_EQ(fichier_items, std::vector<int>{MENU_FICHIER_NOUVEAU});
+    ExpectRecordingCleared();
 
     ASSERT_EQ(maj_connexion(), 0) << "the next preparation allocates again";
     EXPECT_NE(point[0], nullptr);
