@@ -12,3 +12,11 @@ void Gestion_affichage(int menuBar, int menuItem, void* callbackData, int panel)
 
 // Writes the zoom text of the active graph window ("X 2", "/ 50") into its control 4.
 void affiche_zoom();
+
+// The legend strip of the active graph window (Info[grafic], width largeur_legende): moves the
+// graph and its scroll bar to the right of the strip.
+void affiche_legende();
+// Adds the two variation boxes and the readouts X1, X2, dX, Y1, Y2, dY to the strip.
+void affiche_delta();
+// Discards them (the X and Y readouts stay).
+void retire_delta();
