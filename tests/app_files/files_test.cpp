@@ -590,6 +590,30 @@ TEST_F(FilesTest, FieldsGoToTheArraysOfTheDisplaysInUse) {
     }
 }
 
+TEST_F(FilesTest, LinesFromAShortImportedFieldToTheLongestTheReaderTakesOpen) {
+    ecrire(donnees("EDGE.cfg"), "1\n-1\n0\n0\n"
+                                "1 6 8 0 0 0 0 0 0 0\n"
+                                "0 0 8 0 0 0 0 0 0 0\n"
+                                "0 0 8 0 0 0 0 0 0 0\n"
+                                "0 0 8 0 0 0 0 0 0 0\n"
+                                "0\n0\n0\n3\n0\n1\n2\n");
+    const std::string prefixe = ligne_donnees(1, {});
+    const std::vector<std::string> lignes_fichier = {
+        prefixe + " 12.50>",                                        // as an import writes
+        prefixe + " 13.00",                                         // the value alone
+        prefixe + " 13.25" + std::string(kLongLigneMax - 32, ' ')}; // 151 characters
+    ecrire(donnees("EDGE.dat"),
+           lignes_fichier[0] + "\r\n" + lignes_fichier[1] + "\r\n" + lignes_fichier[2] + "\r\n");
+
+    ouvrir(donnees("EDGE.dat"));
+
+    ASSERT_EQ(Acq.nb_mesures, 3);
+    EXPECT_EQ(table(), lignes_fichier);
+    EXPECT_EQ(point[0][0], 12.5);
+    EXPECT_EQ(point[0][1], 13.0);
+    EXPECT_EQ(point[0][2], 13.25);
+}
+
 TEST_F(FilesTest, AConfigurationFileAloneGivesTheSetupWithAnEmptyRecording) {
     voies({{0, 6, 0}});
     mesures(5);
