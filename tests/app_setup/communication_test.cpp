@@ -192,6 +192,22 @@ TEST_F(Communication, AFailedOkLeavesNoConnectionThatTheChannelsDoNotName) {
     EXPECT_TRUE(libre(b.slave_path()));
 }
 
+TEST_F(Communication, ADuplicateAfterAMoveLeavesOnlyTheConnectionsTheChannelsName) {
+    auto& a = instrument(1);
+    auto& b = instrument(2);
+    communication({1, 2});
+    ASSERT_EQ(Acq.etat, 1);
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::Message, 1);
+    communication({2, 2}); // CH1 moves onto CH2's instrument, CH2 stays there
+    ASSERT_EQ(popups.Seen().size(), 1u);
+    EXPECT_EQ(popups.Seen()[0].text, erreur_voie(2, 19));
+    EXPECT_EQ(Acq.etat, 0);
+    EXPECT_TRUE(libre(a.slave_path()));  // CH1's earlier instrument
+    EXPECT_FALSE(libre(b.slave_path())); // held by CH1, which names it
+    EXPECT_EQ(Mesure[0].port, 2);
+}
+
 TEST_F(Communication, ASwapOfPortsReachesBothInstruments) {
     auto& a = instrument(1);
     auto& b = instrument(2);
