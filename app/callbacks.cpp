@@ -3,7 +3,9 @@
 #include "callbacks.h"
 
 #include "affichag.h"
+#include "couleurs.h"
 #include "curseur.h"
+#include "edition.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "main.h"
@@ -37,6 +39,11 @@ void enregistrer_callbacks() {
     enregistrer_callback_menu("Gestion_fichier", Gestion_fichier);
     RegisterCallback("cadence", cadence);
     enregistrer_callback_menu("Gestion_affichage", Gestion_affichage);
+
+    // The Display menu's Colours dialog; the Edit menu and its text-label dialog.
+    RegisterCallback("couleurs", couleurs);
+    enregistrer_callback_menu("Gestion_edition", Gestion_edition);
+    RegisterCallback("Minmax", Minmax);
 
     // Setup menu and its dialogs.
     enregistrer_callback_menu("Gestion_parametre", Gestion_parametre);
