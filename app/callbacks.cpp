@@ -5,11 +5,13 @@
 #include "affichag.h"
 #include "couleurs.h"
 #include "curseur.h"
+#include "declenchement.h"
 #include "edition.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "main.h"
 #include "parametr.h"
+#include "reglages.h"
 #include "trigger.h"
 
 #include <map>
@@ -49,11 +51,16 @@ void enregistrer_callbacks() {
     enregistrer_callback_menu("Gestion_parametre", Gestion_parametre);
     RegisterCallback("Config_communication", Config_communication);
     RegisterCallback("config_mesure", config_mesure);
-    RegisterCallback("intervalle", intervalle);
-    RegisterCallback("Declenchement", Declenchement);
-    RegisterCallback("Tri", Tri);
-    RegisterCallback("Echelle", Echelle);
-    RegisterCallback("Alarmes", Alarmes);
+    // The dialogs' OK buttons are served by app/reglages.cpp, their other steps by the Setup
+    // menu's callbacks of the same names.
+    RegisterCallback("intervalle", dialogue_intervalle);
+    RegisterCallback("Declenchement", dialogue_declenchement);
+    RegisterCallback("Tri", dialogue_tri);
+    RegisterCallback("Echelle", dialogue_echelle);
+    RegisterCallback("Alarmes", dialogue_alarmes);
+
+    // The trigger timer.
+    RegisterCallback("trigger", trigger);
 }
 
 void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {
