@@ -138,6 +138,21 @@ TEST_F(DisplayMenu, LegendMovesTheGraphAndScrollBarAndHidingGivesTheWidthBack) {
         EXPECT_FALSE(controle_existe(graphe(w), id));
 }
 
+TEST_F(DisplayMenu, LegendOnTheXYWindowLeavesItsScrollBarAlone) {
+    const int xy = ouvrir();
+    XY[0].index_fenetre = xy;
+    SetCtrlAttribute(graphe(xy), GRAPHE_COURBES, ATTR_WIDTH, 400);
+    ScrollBar_SetAttribute(graphe(xy), GRAPHE_DEFILEMENT, ATTR_SCROLLBAR_LEFT, 7);
+    ScrollBar_SetAttribute(graphe(xy), GRAPHE_DEFILEMENT, ATTR_SCROLLBAR_WIDTH, 123);
+    for (int fois = 0; fois < 2; ++fois) {
+        menu_affichage(MENU_AFFICHAGE_LEGENDE);
+        EXPECT_EQ(attribut_graphe(xy, ATTR_LEFT), fois == 0 ? 90 : 0);
+        EXPECT_EQ(attribut_graphe(xy, ATTR_WIDTH), fois == 0 ? 310 : 400);
+        EXPECT_EQ(attribut_defilement(xy, ATTR_SCROLLBAR_LEFT), 7);
+        EXPECT_EQ(attribut_defilement(xy, ATTR_SCROLLBAR_WIDTH), 123);
+    }
+}
+
 TEST_F(DisplayMenu, LegendWithVariationCursorsAddsTheirBoxesWhichLeaveWithTheCursorsAlone) {
     const int w = ouvrir();
     axe(w, VAL_LEFT_YAXIS, 0.0, 10.0);
