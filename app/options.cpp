@@ -15,6 +15,7 @@
 #include "options.h"
 
 #include "callbacks.h"
+#include "couleurs.h"
 #include "fmt.h"
 #include "kavlor.h"
 #include "langue.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int kCouleursDefaut[8] = {0xFF0000, 0x00FF00, 0x0000FF, 0xC0C0C0,
-                                    0x000080, 0xC0C0C0, 0xFF0000, 0xFFFF00};
 constexpr int kLangueDefaut = 1; // English
 constexpr int kDerniereLangue = 4;
 constexpr int kDerniereFonction1 = 12;
@@ -166,7 +165,7 @@ void valeur_par_defaut() {
     Acq.classe_declench = 0;
     Acq.temps_relatif = 0;
     GetProjectDir(Excel.repertoire);
-    std::memcpy(color, kCouleursDefaut, sizeof color);
+    std::memcpy(color, couleurs_par_defaut, sizeof color);
     pas_x = 0;
     CouleurFond = 0xFFFF00;
     langue = kLangueDefaut;
