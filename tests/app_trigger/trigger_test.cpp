@@ -474,6 +474,19 @@ TEST_F(TriggerTest, AStaleDelayDoesNotReplaceAFiredLevelForTheNextRun) {
     EXPECT_EQ(lignes(), 1);
 }
 
+TEST_F(TriggerTest, OldFirmwareCrestFactorIsScaledBeforeTheTest) {
+    voie(0, 7); // CF (V)
+    Mesure[0].version = 2.46;
+    Mesure[0].gamme_lue = 2;
+    Mesure[0].type_declench = 2;
+    Mesure[0].niveau_declench1 = 1.0; // fires on 0.1234, not on 12.34
+    principal(0, " 12.34", "  ");
+    lancer();
+    ASSERT_EQ(lignes(), 1);
+    EXPECT_DOUBLE_EQ(point[0][0], 0.1234);
+    EXPECT_EQ(ligne(0).substr(26), "  0.12   ");
+}
+
 // --- Replies that fail ---
 
 TEST_F(TriggerTest, AReplyThatFailsOnceIsAskedAgainAndUsed) {
