@@ -3,6 +3,7 @@
 #include "callbacks.h"
 
 #include "affichag.h"
+#include "aide.h"
 #include "couleurs.h"
 #include "curseur.h"
 #include "declenchement.h"
@@ -10,6 +11,7 @@
 #include "fenetre.h"
 #include "fichiers.h"
 #include "main.h"
+#include "options_menu.h"
 #include "parametr.h"
 #include "reglages.h"
 #include "trigger.h"
@@ -61,6 +63,12 @@ void enregistrer_callbacks() {
 
     // The trigger timer.
     RegisterCallback("trigger", trigger);
+
+    // The Options menu and its Functions dialog; the Help menu and the About box.
+    enregistrer_callback_menu("Gestion_options", Gestion_options);
+    RegisterCallback("choix_fonction", choix_fonction);
+    enregistrer_callback_menu("Gestion_aide", Gestion_aide);
+    RegisterCallback("Presentation", Presentation);
 }
 
 void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {

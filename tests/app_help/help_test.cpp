@@ -86,8 +86,6 @@ class Aide : public ::testing::Test {
         repertoire_programme = GetProjectDir();
         enregistrer_temoins();
         enregistrer_callbacks();
-        RegisterCallback("Gestion_aide", Gestion_aide);
-        RegisterCallback("Presentation", Presentation);
     }
 
     void SetUp() override {
@@ -166,7 +164,8 @@ class Aide : public ::testing::Test {
 TEST_F(Aide, ContentsAndSearchOpenTheHelpFileOfTheProgramDirectory) {
     ecrire(kFichierAide, "<html><body><h1>KAVLOR notice</h1><h2>File menu</h2><p>Open.</p>"
                          "<h2>Setup menu</h2><p>Ports.</p></body></html>");
-    Gestion_aide(menu, MENU_AIDE_CONTENU, nullptr, principale);
+    // The user's choice of the item reaches the menu's callback through the program's table.
+    ASSERT_EQ(CallMenuItemCallback(menu, MENU_AIDE_CONTENU), 0);
     QWidget* viewer = HelpViewerWindow();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());

@@ -107,8 +107,6 @@ class Options : public ::testing::Test {
         repertoire_programme = GetProjectDir();
         enregistrer_temoins();
         enregistrer_callbacks();
-        RegisterCallback("Gestion_options", Gestion_options);
-        RegisterCallback("choix_fonction", choix_fonction);
         RegisterCallback("SiteWeb", temoin_site_web);
     }
 
@@ -608,7 +606,8 @@ TEST_F(Options, SaveSettingsOnExitTogglesItsCheckMark) {
         return c;
     };
     SetMenuBarAttribute(menu, MENU_OPTIONS_ENREGIST2, ATTR_CHECKED, 0);
-    Gestion_options(menu, MENU_OPTIONS_ENREGIST2, nullptr, principale);
+    // The user's choice of the item reaches the menu's callback through the program's table.
+    ASSERT_EQ(CallMenuItemCallback(menu, MENU_OPTIONS_ENREGIST2), 0);
     EXPECT_EQ(coche(), 1);
     Gestion_options(menu, MENU_OPTIONS_ENREGIST2, nullptr, principale);
     EXPECT_EQ(coche(), 0);
