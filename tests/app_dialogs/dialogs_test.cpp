@@ -92,6 +92,12 @@ TEST_P(TriggerDelay, IsCheckedAndKeptInSeconds) {
     // The channels keep their own condition.
     EXPECT_EQ(Mesure[0].type_declench, 1);
     EXPECT_EQ(Mesure[0].niveau_declench1, 4.0);
+    // The dialog opens again on the delay as entered.
+    const int encore = ouvrir(MENU_PARAMETRE_DECLENCH, PANEL_DECLENCH);
+    EXPECT_EQ(valeur(encore, DECLENCH_MODE), 7);
+    EXPECT_EQ(texte(encore, DECLENCH_DELAI), c.texte);
+    cliquer(encore, DECLENCH_QUITTER);
+    EXPECT_EQ(Acq.classe_declench, 2); // Quit changes nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, TriggerDelay,
