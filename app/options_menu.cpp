@@ -155,7 +155,7 @@ bool ouvrir_fenetre_courbe(int k) {
 }
 
 // Titles the window of computed curve k and draws the curve over the readings recorded so
-// far, in the function-curve colour.
+// far, in the function-curve colour, into the result array just made anew.
 void tracer_courbe(int k) {
     CourbeFonction& courbe = XY[k];
     const int fenetre = courbe.index_fenetre;
@@ -186,15 +186,8 @@ void tracer_courbe(int k) {
     case OPERATION_SOMME: Add1D(x, y, n, ope); break;
     case OPERATION_DIFFERENCE: Sub1D(x, y, n, ope); break;
     case OPERATION_PRODUIT: Mul1D(x, y, n, ope); break;
-    default: {
-        // From the first zero divisor on the quotient is not computed and stays 0.
-        int premier_zero = -1;
-        Div1D(x, y, n, ope, &premier_zero);
-        if (premier_zero >= 0)
-            for (int i = premier_zero; i < n; ++i)
-                ope[i] = 0.0;
-        break;
-    }
+    // Division stops at the first zero divisor; from there on ope, made anew, keeps its 0.
+    default: Div1D(x, y, n, ope); break;
     }
     courbe.trace = PlotXY(panel, GRAPHE_COURBES, ptx, ope, n, color[2]);
 }
