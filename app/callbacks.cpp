@@ -8,6 +8,7 @@
 #include "curseur.h"
 #include "declenchement.h"
 #include "edition.h"
+#include "excel.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "main.h"
@@ -15,6 +16,7 @@
 #include "parametr.h"
 #include "reglages.h"
 #include "trigger.h"
+#include "web.h"
 
 #include <map>
 #include <string>
@@ -69,6 +71,11 @@ void enregistrer_callbacks() {
     RegisterCallback("choix_fonction", choix_fonction);
     enregistrer_callback_menu("Gestion_aide", Gestion_aide);
     RegisterCallback("Presentation", Presentation);
+
+    // The Excel-export panel; the WEB server dialog.
+    RegisterCallback("Lancer_excel", Lancer_excel);
+    RegisterCallback("Exporter_excel", Exporter_excel);
+    RegisterCallback("SiteWeb", SiteWeb);
 }
 
 void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {

@@ -7,8 +7,10 @@
 
 #include "basics.h"
 #include "callbacks.h"
+#include "excel.h"
 #include "fenetre.h"
 #include "fmt.h"
+#include "inet.h"
 #include "kavlor.h"
 #include "kv517.h"
 #include "options.h"
@@ -151,6 +153,8 @@ int sortir(int, int, int event, void*, int, int) {
     }
     liberer(ptx);
     liberer(ope);
+    if (Excel.excel_lance == 1) Fermeture_Excel();
+    if (Web.handle_serveur != -1) INET_EndWebServer(Web.handle_serveur);
     return 0;
 }
 
