@@ -5,6 +5,7 @@
 #include "enregistrement.h"
 #include "fenetre.h"
 #include "graph.h"
+#include "import.h"
 #include "kavlor.h"
 #include "main.h"
 #include "scrollbar.h"
@@ -207,6 +208,9 @@ void Gestion_fichier(int menuBar, int menuItem, void* /*callbackData*/, int pane
     case MENU_FICHIER_OUVRIR: ouvrir_fichier(); break;
     case MENU_FICHIER_ENREGIST:
         if (sauvegarde_fichier() == 0) return; // no reading: nothing was asked
+        break;
+    case MENU_FICHIER_IMPORTER:
+        if (!importer_datalog(menuBar, panel)) return; // waits behind the Communication dialog
         break;
     case MENU_FICHIER_QUITTER: sortir(panel, PRINCIPAL_SORTIR, EVENT_COMMIT, nullptr, 0, 0); break;
     default:

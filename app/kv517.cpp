@@ -2,17 +2,22 @@
 #include "kv517.h"
 
 #include "basics.h"
+#include "enregistrement.h"
+#include "fenetre.h"
 #include "fmt.h"
 #include "kavlor.h"
 #include "kv517_wire.h"
 #include "rs232.h"
+#include "ui.h"
 #include "utility.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 int kv517_err = 0;
 
@@ -46,6 +51,10 @@ namespace {
 constexpr double kExchangeWait = 0.05; // before every command and request
 constexpr double kOpeningWait = 0.1;   // after the two CR bytes at opening
 constexpr double kTimeout = 1.0;       // of every read and write
+constexpr double kDumpWait = 0.2;      // after the dump command, before the first record
+
+// Where the value field starts in a record line of the memory dump.
+constexpr int kDebutValeur = 5;
 
 // Sends one command built by Fmt from `format` and its values, as an acknowledged command.
 template <typename... Values>
@@ -100,6 +109,102 @@ double Substitute(double value, const char* format, bool isSigned, int code, int
 double NoSubstitute() {
     Fmt(kv517_smeasure, "%s< 00.00");
     return 0.0;
+}
+
+// One record line of the memory dump. The buffer is cleared for each line, so that a shorter
+// line never shows a flag or digits of the line before it. No command goes out between the
+// lines, so what a line leaves in the input queue is read next: a line of the full length
+// leaves its CR, consumed here so that the next line starts in step; a longer line is cut and
+// its next character, `report`, begins the next record line (-1 when there is none).
+int LireEnregistrement(int port, char (&ligne)[KV517_RECORD_LENGTH + 1], int& report) {
+    std::memset(ligne, 0, sizeof ligne);
+    if (report >= 0) {
+        ligne[0] = static_cast<char>(report);
+        report = -1;
+        if (ligne[0] == KV517_NAK) return kv517_err = 306;
+        ComRdTerm(port, ligne + 1, KV517_RECORD_LENGTH - 1, KV517_CR);
+        if (GetRs232Err() != 0) return kv517_err = KV517_READ_FAILED;
+    } else if (kv517_read_data(port, ligne, KV517_RECORD_LENGTH, KV517_CR) != 0) {
+        return kv517_err;
+    }
+    if (strnlen(ligne, sizeof ligne) == KV517_RECORD_LENGTH) {
+        const int suivant = ComRdByte(port);
+        if (suivant >= 0 && suivant != KV517_CR) report = suivant;
+    }
+    return kv517_err = KV517_OK;
+}
+
+// The memory dump: every stored record of the instrument on `port` becomes reading i of CH1's
+// main display (point[0]) and a line of the data table, under the progress popup.
+int DechargerMemoire(int port) {
+    if (kv517_param(port, nullptr, nullptr) != 0) return kv517_err;
+    Acq.intervalle_lecture = kv517_freq;
+    if (maj_connexion() != 0 || !point[0]) return kv517_err = KV517_READ_FAILED;
+    // The count comes off the line: whatever it says, no more readings than the arrays and
+    // the table hold.
+    const int annonces = std::clamp(kv517_prof, 0, static_cast<int>(NB_POINTS));
+    Acq.nb_mesures = annonces;
+    const std::string date_du_jour = DateStr();
+
+    if (kv517_write_data(port, "44\r", 3) != 0) {
+        Acq.nb_mesures = 0;
+        return kv517_err;
+    }
+    Delay(kDumpWait);
+
+    const double periode = kv517_freq == 0 ? 0.5 : kv517_freq;
+    const int progression = Fen_princ[PANEL_PROGRESSION];
+    const int donnees = Info[0].panel;
+    char precedente[7] = " 00.00";
+    int report = -1;
+    int affiche = 0;
+    for (int i = 0; i < annonces; ++i) {
+        const int pourcentage = (100 * i + 100) / annonces;
+        if (pourcentage > affiche) {
+            char texte[16];
+            Fmt(texte, "%i %%", pourcentage);
+            SetCtrlVal(progression, PROGRESSION_VALEUR, pourcentage);
+            SetCtrlVal(progression, PROGRESSION_TEXTE, texte);
+            ProcessDrawEvents();
+            affiche = pourcentage;
+        }
+
+        char enregistrement[KV517_RECORD_LENGTH + 1];
+        if (LireEnregistrement(port, enregistrement, report) != 0) {
+            Acq.nb_mesures = i; // the readings received, each with its table line
+            return kv517_err;
+        }
+        std::memcpy(kv517_smeasure, enregistrement + kDebutValeur, 6);
+        kv517_smeasure[6] = '\0';
+        const char marque = enregistrement[kDebutValeur + 5];
+        if (marque == ' ' || marque == '\0') { // blank, or a line too short to hold a value
+            std::memcpy(kv517_smeasure, precedente, 7);
+        } else if (marque == 'X') {
+            max_gamme1(0, kv517_smeasure[0] == '-' ? 305 : KV517_OVERLOAD);
+            kv517_smeasure[6] = '\0';
+        }
+        Scan(kv517_smeasure, "%s>%f", &point[0][i]);
+        std::memcpy(precedente, kv517_smeasure, 7);
+        if (enregistrement[15] == '>' || enregistrement[18] == '>') {
+            kv517_smeasure[6] = '>';
+            kv517_smeasure[7] = '\0';
+        }
+
+        const double ecoule = i * periode;
+        const int h = static_cast<int>(ecoule / 3600);
+        const int m = static_cast<int>((ecoule - 3600.0 * h) / 60);
+        const int s = static_cast<int>(ecoule - 3600.0 * h - 60.0 * m);
+        char ligne[64];
+        Fmt(ligne, "%i[w5] %s %i[w2p0]:%i[w2p0]:%i[w2p0] %s[w7]", i + 1, date_du_jour.c_str(), h, m,
+            s, kv517_smeasure);
+        if (langue != 1) { // day before month
+            std::swap(ligne[6], ligne[9]);
+            std::swap(ligne[7], ligne[10]);
+        }
+        InsertListItem(donnees, DONNEES_LISTE, VAL_APPEND, ligne, i);
+        SetCtrlIndex(donnees, DONNEES_LISTE, i);
+    }
+    return kv517_err = KV517_OK;
 }
 
 } // namespace
@@ -309,9 +414,8 @@ int kv517_data(int port, int type, int record, double* value, int* code) {
         if (value) *value = 0.0;
         return 0;
     }
-    // The memory dump (type 7) comes with the memory import; until then it sends nothing
-    // and reports a failed read, so that no caller takes it for a finished download.
-    return kv517_err = KV517_READ_FAILED;
+    if (type == 7) return DechargerMemoire(port);
+    return kv517_err;
 }
 
 int kv517_close(int port) {

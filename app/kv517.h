@@ -59,8 +59,13 @@ int kv517_status(int port);
 // Recording rate (seconds) and stored-record count.
 int kv517_param(int port, int* rate, int* count);
 // Types 0 to 5: decodes the reply to the value request the caller has written ("30\r" or
-// "31\r"); type 6: the function number (0..12) of stored record `record`. The memory dump
-// (type 7) is not part of this module yet: it sends nothing and gives 231.
+// "31\r"); type 6: the function number (0..12) of stored record `record`.
+// Type 7, the memory dump (`record`, `value` and `code` unused): sets Acq.intervalle_lecture
+// to the instrument's recording rate, prepares the data windows (maj_connexion), then reads
+// every stored record, at most NB_POINTS, into point[0] and one data-table line each, while
+// the progress popup whose handle is in Fen_princ[PANEL_PROGRESSION] shows the percentage.
+// Acq.nb_mesures is the number of readings stored: the count announced, or the readings
+// received before a failure. 231 also when the sample arrays could not be allocated.
 int kv517_data(int port, int type, int record, double* value, int* code);
 // Ends the dialogue and closes the port.
 int kv517_close(int port);

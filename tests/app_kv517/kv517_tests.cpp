@@ -598,13 +598,6 @@ TEST_F(Kv517Test, StoredRecordFunction) {
     EXPECT_EQ(function, -7);
 }
 
-TEST_F(Kv517Test, MemoryDumpIsNotBuiltYet) {
-    OpenLine();
-    EXPECT_EQ(kv517_data(kPort, 7, 1, nullptr, nullptr), 231);
-    usleep(100000);
-    EXPECT_TRUE(sim.commands().empty());
-}
-
 TEST_F(Kv517Test, CloseEndsTheDialogue) {
     ASSERT_EQ(kv517_init(kPort), 0);
     sim.clear_commands();
