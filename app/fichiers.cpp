@@ -5,6 +5,7 @@
 #include "enregistrement.h"
 #include "fenetre.h"
 #include "graph.h"
+#include "impression.h"
 #include "import.h"
 #include "kavlor.h"
 #include "main.h"
@@ -212,6 +213,7 @@ void Gestion_fichier(int menuBar, int menuItem, void* /*callbackData*/, int pane
     case MENU_FICHIER_IMPORTER:
         if (!importer_datalog(menuBar, panel)) return; // waits behind the Communication dialog
         break;
+    case MENU_FICHIER_IMPRIMER: imprimer_fenetre(); break;
     case MENU_FICHIER_QUITTER: sortir(panel, PRINCIPAL_SORTIR, EVENT_COMMIT, nullptr, 0, 0); break;
     default:
         if (menuItem < MENU_FICHIER_NOUVEAU || menuItem > MENU_FICHIER_QUITTER)
