@@ -9,6 +9,7 @@
 #include "kv517.h"
 #include "langue.h"
 #include "main.h"
+#include "reglages.h"
 #include "rs232.h"
 #include "textes.h"
 #include "ui.h"
@@ -1088,6 +1089,7 @@ int intervalle(int panel, int control, int event, void*, int, int) {
         griser(panel, INTERVALLE_DUREE, duree == 0);
         break;
     }
+    case INTERVALLE_OK: ok_intervalle(panel); break;
     case INTERVALLE_QUITTER: fermer_dialogue(panel); break;
     default: break;
     }
@@ -1105,6 +1107,7 @@ int Declenchement(int panel, int control, int event, void*, int, int) {
         mode_declench(panel);
         SetActiveCtrl(panel, control);
         break;
+    case DECLENCH_OK: ok_declenchement(panel); break;
     case DECLENCH_QUITTER: fermer_dialogue(panel); break;
     default: break;
     }
@@ -1121,6 +1124,7 @@ int Tri(int panel, int control, int event, void*, int, int) {
         mode_tri(panel);
         SetActiveCtrl(panel, control);
         break;
+    case TRI_OK: ok_tri(panel); break;
     case TRI_QUITTER: fermer_dialogue(panel); break;
     default: break;
     }
@@ -1152,6 +1156,7 @@ int Echelle(int panel, int control, int event, void*, int, int) {
         griser(panel, ECHELLE_MIN, automatique != 0);
         break;
     }
+    case ECHELLE_OK: ok_echelle(panel); break;
     case ECHELLE_QUITTER: fermer_dialogue(panel); break;
     default: break;
     }
@@ -1168,6 +1173,7 @@ int Alarmes(int panel, int control, int event, void*, int, int) {
         griser(panel, control == ALARME_BASSE_ON ? ALARME_BASSE : ALARME_HAUTE, coche == 0);
         break;
     }
+    case ALARME_OK: ok_alarmes(panel); break;
     case ALARME_QUITTER: fermer_dialogue(panel); break;
     default: break;
     }

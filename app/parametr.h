@@ -75,7 +75,9 @@ inline constexpr int ALARME_SON = 8;
 // program calls it too, with the menu bar `menu`, to chain the setup dialogs.
 void Gestion_parametre(int menuBar, int menuItem, void* callbackData, int panel);
 
-// The dialogs' control callbacks; each acts on the commit event only and returns 0.
+// The dialogs' control callbacks; each acts on the commit event only and returns 0. The OK
+// buttons of the Reading-interval, Trigger, Sorting-out, Scales and Alarm dialogs run the OK of
+// reglages.h.
 int Config_communication(int panel, int control, int event, void* callbackData, int eventData1,
                          int eventData2);
 int config_mesure(int panel, int control, int event, void* callbackData, int eventData1,
