@@ -11,9 +11,11 @@
 #include "excel.h"
 #include "fenetre.h"
 #include "fichiers.h"
+#include "impression.h"
 #include "main.h"
 #include "options_menu.h"
 #include "parametr.h"
+#include "reglages.h"
 #include "trigger.h"
 #include "web.h"
 
@@ -45,6 +47,9 @@ void enregistrer_callbacks() {
     RegisterCallback("cadence", cadence);
     enregistrer_callback_menu("Gestion_affichage", Gestion_affichage);
 
+    // The print dialog of the data table.
+    RegisterCallback("Print", Print);
+
     // The Display menu's Colours dialog; the Edit menu and its text-label dialog.
     RegisterCallback("couleurs", couleurs);
     enregistrer_callback_menu("Gestion_edition", Gestion_edition);
@@ -54,11 +59,13 @@ void enregistrer_callbacks() {
     enregistrer_callback_menu("Gestion_parametre", Gestion_parametre);
     RegisterCallback("Config_communication", Config_communication);
     RegisterCallback("config_mesure", config_mesure);
-    RegisterCallback("intervalle", intervalle);
-    RegisterCallback("Declenchement", Declenchement);
-    RegisterCallback("Tri", Tri);
-    RegisterCallback("Echelle", Echelle);
-    RegisterCallback("Alarmes", Alarmes);
+    // The dialogs' OK buttons are served by app/reglages.cpp, their other steps by the Setup
+    // menu's callbacks of the same names.
+    RegisterCallback("intervalle", dialogue_intervalle);
+    RegisterCallback("Declenchement", dialogue_declenchement);
+    RegisterCallback("Tri", dialogue_tri);
+    RegisterCallback("Echelle", dialogue_echelle);
+    RegisterCallback("Alarmes", dialogue_alarmes);
 
     // The trigger timer.
     RegisterCallback("trigger", trigger);

@@ -58,7 +58,6 @@ class ProgrammeTest : public ::testing::Test {
             }
         }
         enregistrer_callbacks();
-        RegisterCallback("Print", Print);
 
         principale = LoadPanel(0, "KAVLOR.UIR", PANEL_PRINCIPAL);
         ASSERT_GT(principale, 0);
