@@ -15,7 +15,6 @@
 #include "main.h"
 #include "options_menu.h"
 #include "parametr.h"
-#include "reglages.h"
 #include "trigger.h"
 #include "web.h"
 
@@ -59,13 +58,11 @@ void enregistrer_callbacks() {
     enregistrer_callback_menu("Gestion_parametre", Gestion_parametre);
     RegisterCallback("Config_communication", Config_communication);
     RegisterCallback("config_mesure", config_mesure);
-    // The dialogs' OK buttons are served by app/reglages.cpp, their other steps by the Setup
-    // menu's callbacks of the same names.
-    RegisterCallback("intervalle", dialogue_intervalle);
-    RegisterCallback("Declenchement", dialogue_declenchement);
-    RegisterCallback("Tri", dialogue_tri);
-    RegisterCallback("Echelle", dialogue_echelle);
-    RegisterCallback("Alarmes", dialogue_alarmes);
+    RegisterCallback("intervalle", intervalle);
+    RegisterCallback("Declenchement", Declenchement);
+    RegisterCallback("Tri", Tri);
+    RegisterCallback("Echelle", Echelle);
+    RegisterCallback("Alarmes", Alarmes);
 
     // The trigger timer.
     RegisterCallback("trigger", trigger);
