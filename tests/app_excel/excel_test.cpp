@@ -9,6 +9,7 @@
 #include "main.h"
 #include "ui.h"
 #include "ui_extension.h"
+#include "popup_handler.h"
 #include "ui_testing.h"
 #include "utility.h"
 #include "utility_testing.h"
@@ -391,6 +392,31 @@ TEST_F(ExportExcel, ClosingTheApplicationWarnsOnceAndReleasesEveryHandle) {
 
     Fermeture_Excel(); // handles already released: nothing shown
     EXPECT_EQ(popups.Seen().size(), 1u);
+}
+
+TEST_F(ExportExcel, QuittingTheProgramClosesTheApplication) {
+    enregistrer({{0, 4, 0}}, 1);
+    {
+        ScriptedPopups popups;
+        lancer();
+        commit(EXPORT_EXPORTER);
+    }
+    menu = GetPanelMenuBar(principale_);
+    Web.handle_serveur = -1;
+    Fmt(rep_ini, "%s<%s", (repertoire_ / "KAVLOR.INI").c_str());
+    // The quit sequence's own popups (settings, confirmation) are answered Yes.
+    std::vector<PopupRequest> vus;
+    const PopupHandler precedent = SetPopupHandler([&vus](const PopupRequest& request) {
+        vus.push_back(request);
+        return PopupAnswer{1, {}};
+    });
+    sortir(principale_, PRINCIPAL_SORTIR, EVENT_COMMIT, nullptr, 0, 0);
+    SetPopupHandler(precedent);
+    ASSERT_FALSE(vus.empty());
+    EXPECT_EQ(vus.back().title, "Error n° -117");
+    EXPECT_EQ(vus.back().text, "Warning !  EXCEL will be closed\n");
+    EXPECT_EQ(ExcelAppHandle, 0);
+    EXPECT_EQ(ExcelWorkbookHandle, 0);
 }
 
 TEST_F(ExportExcel, BrowseChoosesTheDirectoryAndQuitHidesThePanel) {

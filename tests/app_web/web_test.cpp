@@ -3,6 +3,7 @@
 #include "web.h"
 
 #include "callbacks.h"
+#include "fmt.h"
 #include "http_client.h"
 #include "inet.h"
 #include "inet_testing.h"
@@ -11,6 +12,7 @@
 #include "options_menu.h"
 #include "ui.h"
 #include "ui_extension.h"
+#include "popup_handler.h"
 #include "ui_testing.h"
 #include "utility.h"
 #include "utility_testing.h"
@@ -289,6 +291,27 @@ TEST_F(ServeurWeb, AServerThatCannotStartIsReportedAndNotRecorded) {
 
     // Opened again: off.
     EXPECT_EQ(valeur(ouvrir(), WEB_INTERRUPTEUR), 0);
+}
+
+TEST_F(ServeurWeb, QuittingTheProgramEndsTheServer) {
+    {
+        ScriptedPopups popups;
+        const int panel = ouvrir();
+        basculer(panel, 1);
+        commit(panel, WEB_OK);
+    }
+    ASSERT_GT(Web.handle_serveur, 0);
+    ASSERT_EQ(get(port_, "/").status, 200);
+    Excel = {};
+    std::memset(Mesure, 0, sizeof Mesure);
+    Fmt(rep_ini, "%s<%s", (repertoire_ / "KAVLOR.INI").c_str());
+    // The quit sequence's own popups (settings, confirmation) are answered Yes.
+    const PopupHandler precedent = SetPopupHandler([](const PopupRequest&) {
+        return PopupAnswer{1, {}};
+    });
+    sortir(principale_, PRINCIPAL_SORTIR, EVENT_COMMIT, nullptr, 0, 0);
+    SetPopupHandler(precedent);
+    EXPECT_LT(connect_local(port_), 0);
 }
 
 TEST(PortServeurWeb, Port80UnlessTheEnvironmentGivesAnother) {
