@@ -2,7 +2,6 @@
 // fires records its values as reading 0 of the recording.
 #include "declenchement.h"
 
-#include "fenetre.h"
 #include "fichiers.h"
 #include "fmt.h"
 #include "kavlor.h"
@@ -29,8 +28,6 @@ constexpr const char* kDemandePrincipal = "30\r";
 constexpr const char* kDemandeSecond = "31\r";
 constexpr int kLongDemande = 3;
 
-constexpr int kErreurEchange = 20; // "Invalid message or Time Out"
-constexpr double kVersionCreteCorrigee = 2.47;
 constexpr int kLangueAnglais = 1;
 
 // Trigger classes of Acq.classe_declench.
@@ -46,44 +43,12 @@ int fenetre_principale() {
     return Fen_princ[PANEL_PRINCIPAL];
 }
 
-// A display whose value the recording keeps: as in the reading tick, its channel is on, a second
-// display is selected, and its sample array exists.
-bool en_service(int d) {
-    const int voie = d % NB_VOIES;
-    if (Mesure[voie].port == 0 || point[d] == nullptr) return false;
-    return d < NB_VOIES || Mesure[voie].fonction2 != 0;
-}
-
 bool echec_reponse(int resultat) {
     return resultat == KV517_READ_FAILED || resultat == KV517_NAK_RECEIVED;
 }
 
 void arreter_enregistrement() {
     Gestion_fichier(menu, MENU_FICHIER_STOP, nullptr, fenetre_principale());
-}
-
-// A reply that fails after its re-request ends the wait and the recording; the next Run goes
-// through the Communication dialog.
-void abandonner(int voie) {
-    arreter_enregistrement();
-    Acq.etat = 0;
-    CloseCom(Mesure[voie].port);
-    Popup_erreur(kErreurEchange);
-}
-
-// Firmware before 2.47 sends the crest factor unscaled by the range.
-void corriger_facteur_crete(int voie, int d) {
-    const VoieMesure& m = Mesure[voie];
-    if (m.version >= kVersionCreteCorrigee) return;
-    int exposant;
-    if (m.fonction1 == 7) // CF (V)
-        exposant = m.gamme_lue;
-    else if (m.fonction1 == 3) // CF (A)
-        exposant = m.gamme_lue + m.instrument / 4 - 1;
-    else
-        return;
-    point[d][0] /= std::pow(10.0, exposant);
-    Fmt(kv517_smeasure, "%f[w6p2]", point[d][0]);
 }
 
 // Decodes the reply to the request already written for display d into point[d][0], with one
@@ -101,20 +66,9 @@ bool lire_affichage(int voie, int d, int* drapeau) {
     if (resultat == KV517_OVERLOAD || resultat == KV517_NEGATIVE_OVERLOAD) {
         point[d][0] = principal ? max_gamme1(voie, resultat) : max_gamme2(voie, resultat);
     } else if (principal) {
-        corriger_facteur_crete(voie, d);
+        corriger_facteur_crete(voie, 0);
     }
     return true;
-}
-
-// The 9-character data-table field of display d from the value text just read.
-void champ_affichage(int d, int drapeau) {
-    Fmt(umeasure[d], "%s[w6]   ", kv517_smeasure);
-    if (drapeau == 99)
-        umeasure[d][6] = '>';
-    else if (d >= NB_VOIES && drapeau == 8)
-        umeasure[d][6] = 'L';
-    else if (d >= NB_VOIES && drapeau == 9)
-        umeasure[d][6] = 'C';
 }
 
 // The slope of a channel is per second below a reading interval of 60 s, per minute below
@@ -148,38 +102,19 @@ bool condition_remplie(int voie, double v) {
     }
 }
 
-void disposer_axe(int w) {
-    if (w >= 2 && w < nb_panel && w < NB_FENETRES)
-        ScrollBarCallback(Info[w].panel, GRAPHE_DEFILEMENT, 1, nullptr, 0, 0);
-}
-
-// The time axes start afresh from the recording's start.
-void disposer_axes() {
-    for (const VoieMesure& m : Mesure) {
-        if (m.fenetre1 != -1) disposer_axe(m.fenetre1);
-        if (m.fenetre2 != -1) disposer_axe(m.fenetre2);
-    }
-    for (int k = 1; k < NB_COURBES; ++k) // the X-Y window has no time axis
-        if (XY[k].index_fenetre != 0) disposer_axe(XY[k].index_fenetre);
-}
-
 // The poll that fires: its values become reading 0, and the reading timers take over.
 void declencher(const char* prefixe, int classe_declenchee) {
     const int principale = fenetre_principale();
     SetCtrlAttribute(principale, TIMER_DECLENCH, ATTR_ENABLED, 0);
 
-    std::string ligne = prefixe;
-    for (int i = 0; i < NB_VOIES; ++i) {
-        if (en_service(i)) ligne += umeasure[i];
-        if (en_service(NB_VOIES + i)) ligne += umeasure[NB_VOIES + i];
-    }
+    const std::string ligne = ligne_lecture(prefixe);
     InsertListItem(Info[0].panel, DONNEES_LISTE, VAL_APPEND, ligne.c_str(), Acq.nb_mesures);
     SetCtrlIndex(Info[0].panel, DONNEES_LISTE, 0);
 
     Acq.nb_mesures = 1;
     ptx[0] = pas_x;
     ++pas_x;
-    disposer_axes();
+    disposer_axes_temps();
 
     // The class says which trigger the next Run waits for. A relative delay and an absolute
     // date stay armed; a channel condition is derived again by Run from the channels' types
@@ -243,13 +178,14 @@ int trigger(int /*panel*/, int /*control*/, int event, void* /*callbackData*/, i
     // Main displays: every request goes out before the first reply is read; each channel's
     // condition is tested on its value.
     for (int i = 0; i < NB_VOIES; ++i)
-        if (en_service(i)) kv517_write_data(Mesure[i].port, kDemandePrincipal, kLongDemande);
+        if (affichage_en_service(i))
+            kv517_write_data(Mesure[i].port, kDemandePrincipal, kLongDemande);
     bool condition = false;
     for (int i = 0; i < NB_VOIES; ++i) {
-        if (!en_service(i)) continue;
+        if (!affichage_en_service(i)) continue;
         int drapeau = 0;
         if (!lire_affichage(i, i, &drapeau)) {
-            abandonner(i);
+            abandonner_voie(i);
             return 0;
         }
         champ_affichage(i, drapeau);
@@ -260,14 +196,14 @@ int trigger(int /*panel*/, int /*control*/, int event, void* /*callbackData*/, i
     if (condition) Acq.classe_declench = kClasseAucune;
 
     for (int i = 0; i < NB_VOIES; ++i)
-        if (en_service(NB_VOIES + i))
+        if (affichage_en_service(NB_VOIES + i))
             kv517_write_data(Mesure[i].port, kDemandeSecond, kLongDemande);
     for (int i = 0; i < NB_VOIES; ++i) {
         const int d = NB_VOIES + i;
-        if (!en_service(d)) continue;
+        if (!affichage_en_service(d)) continue;
         int drapeau = 0;
         if (!lire_affichage(i, d, &drapeau)) {
-            abandonner(i);
+            abandonner_voie(i);
             return 0;
         }
         champ_affichage(d, drapeau);

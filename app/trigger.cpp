@@ -51,14 +51,6 @@ int fenetre_principale() {
     return Fen_princ[PANEL_PRINCIPAL];
 }
 
-// A display whose reading is taken and recorded: its channel is on, a second display is selected,
-// and its sample array exists.
-bool en_service(int d) {
-    const int voie = d % NB_VOIES;
-    if (Mesure[voie].port == 0 || point[d] == nullptr) return false;
-    return d < NB_VOIES || Mesure[voie].fonction2 != 0;
-}
-
 // An open graph window.
 bool fenetre_graphe(int w) {
     return w >= 2 && w < nb_panel && w < NB_FENETRES;
@@ -70,15 +62,6 @@ bool echec_reponse(int resultat) {
 
 void arreter_enregistrement() {
     Gestion_fichier(menu, MENU_FICHIER_STOP, nullptr, fenetre_principale());
-}
-
-// A reply that still fails after every re-request ends the recording and drops the channel's port;
-// the next Run goes through the Communication dialog.
-void abandonner(int voie) {
-    arreter_enregistrement();
-    Acq.etat = 0;
-    CloseCom(Mesure[voie].port);
-    Popup_erreur(kErreurEchange);
 }
 
 enum class Reponse {
@@ -116,21 +99,6 @@ Reponse lire_affichage(int voie, int d, int n, int* drapeau) {
     return Reponse::Brute;
 }
 
-// Firmware before 2.47 sends the crest factor unscaled by the range.
-void corriger_facteur_crete(int voie, int n) {
-    const VoieMesure& m = Mesure[voie];
-    if (m.version >= kVersionCreteCorrigee) return;
-    int exposant;
-    if (m.fonction1 == 7) // CF (V)
-        exposant = m.gamme_lue;
-    else if (m.fonction1 == 3) // CF (A)
-        exposant = m.gamme_lue + m.instrument / 4 - 1;
-    else
-        return;
-    point[voie][n] /= std::pow(10.0, exposant);
-    Fmt(kv517_smeasure, "%f[w6p2]", point[voie][n]);
-}
-
 // Sorting-out: true when the channel's rule drops the reading. A value on a level passes.
 bool rejete_par_tri(int voie, double v) {
     const VoieMesure& m = Mesure[voie];
@@ -144,29 +112,8 @@ bool rejete_par_tri(int voie, double v) {
     }
 }
 
-// The 9-character data-table field of display d from the value text just read.
-void champ_affichage(int d, int drapeau) {
-    Fmt(umeasure[d], "%s[w6]   ", kv517_smeasure);
-    if (drapeau == 99)
-        umeasure[d][6] = '>';
-    else if (d >= NB_VOIES && drapeau == 8)
-        umeasure[d][6] = 'L';
-    else if (d >= NB_VOIES && drapeau == 9)
-        umeasure[d][6] = 'C';
-}
-
 void disposer_axe(int w) {
     if (fenetre_graphe(w)) ScrollBarCallback(Info[w].panel, GRAPHE_DEFILEMENT, 1, nullptr, 0, 0);
-}
-
-// At the first reading the time axes start afresh from the recording's start.
-void disposer_axes() {
-    for (const VoieMesure& m : Mesure) {
-        if (m.fenetre1 != -1) disposer_axe(m.fenetre1);
-        if (m.fenetre2 != -1) disposer_axe(m.fenetre2);
-    }
-    for (int k = 1; k < NB_COURBES; ++k) // the X-Y window has no time axis
-        if (XY[k].index_fenetre != 0) disposer_axe(XY[k].index_fenetre);
 }
 
 // One Zoom-out step on window w when the reading passes the right end of its visible range.
@@ -199,7 +146,7 @@ void tracer_affichage(int d, int w, int* trace, int couleur, int n) {
 }
 
 bool source_valide(int s) {
-    return s >= 0 && s < NB_AFFICHAGES && en_service(s);
+    return s >= 0 && s < NB_AFFICHAGES && affichage_en_service(s);
 }
 
 // The computed curves over all n + 1 readings, each in its own window.
@@ -242,22 +189,81 @@ void recalculer_courbes(int n) {
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------
+// Shared with the trigger wait (declenchement.cpp)
+// ---------------------------------------------------------------------------------------
+
+bool affichage_en_service(int d) {
+    const int voie = d % NB_VOIES;
+    if (Mesure[voie].port == 0 || point[d] == nullptr) return false;
+    return d < NB_VOIES || Mesure[voie].fonction2 != 0;
+}
+
+std::string ligne_lecture(const char* prefixe) {
+    std::string ligne = prefixe;
+    for (int i = 0; i < NB_VOIES; ++i) {
+        if (affichage_en_service(i)) ligne += umeasure[i];
+        if (affichage_en_service(NB_VOIES + i)) ligne += umeasure[NB_VOIES + i];
+    }
+    return ligne;
+}
+
+void champ_affichage(int d, int drapeau) {
+    Fmt(umeasure[d], "%s[w6]   ", kv517_smeasure);
+    if (drapeau == 99)
+        umeasure[d][6] = '>';
+    else if (d >= NB_VOIES && drapeau == 8)
+        umeasure[d][6] = 'L';
+    else if (d >= NB_VOIES && drapeau == 9)
+        umeasure[d][6] = 'C';
+}
+
+void corriger_facteur_crete(int voie, int n) {
+    const VoieMesure& m = Mesure[voie];
+    if (m.version >= kVersionCreteCorrigee) return;
+    int exposant;
+    if (m.fonction1 == 7) // CF (V)
+        exposant = m.gamme_lue;
+    else if (m.fonction1 == 3) // CF (A)
+        exposant = m.gamme_lue + m.instrument / 4 - 1;
+    else
+        return;
+    point[voie][n] /= std::pow(10.0, exposant);
+    Fmt(kv517_smeasure, "%f[w6p2]", point[voie][n]);
+}
+
+void abandonner_voie(int voie) {
+    arreter_enregistrement();
+    Acq.etat = 0;
+    CloseCom(Mesure[voie].port);
+    Popup_erreur(kErreurEchange);
+}
+
+void disposer_axes_temps() {
+    for (const VoieMesure& m : Mesure) {
+        if (m.fenetre1 != -1) disposer_axe(m.fenetre1);
+        if (m.fenetre2 != -1) disposer_axe(m.fenetre2);
+    }
+    for (int k = 1; k < NB_COURBES; ++k) // the X-Y window has no time axis
+        if (XY[k].index_fenetre != 0) disposer_axe(XY[k].index_fenetre);
+}
+
+// ---------------------------------------------------------------------------------------
+// The reading tick
+// ---------------------------------------------------------------------------------------
+
 void enregistrer_lecture(const char* prefixe, int ecoule) {
     const int n = Acq.nb_mesures;
     if (ptx == nullptr || n < 0 || n >= NB_POINTS) return;
 
-    std::string ligne = prefixe;
-    for (int i = 0; i < NB_VOIES; ++i) {
-        if (en_service(i)) ligne += umeasure[i];
-        if (en_service(NB_VOIES + i)) ligne += umeasure[NB_VOIES + i];
-    }
+    const std::string ligne = ligne_lecture(prefixe);
 
     ptx[n] = pas_x;
 
     for (int i = 0; i < NB_VOIES; ++i) {
         VoieMesure& m = Mesure[i];
-        if (en_service(i)) tracer_affichage(i, m.fenetre1, &m.trace1, m.couleur1, n);
-        if (en_service(NB_VOIES + i))
+        if (affichage_en_service(i)) tracer_affichage(i, m.fenetre1, &m.trace1, m.couleur1, n);
+        if (affichage_en_service(NB_VOIES + i))
             tracer_affichage(NB_VOIES + i, m.fenetre2, &m.trace2, m.couleur2, n);
     }
 
@@ -299,7 +305,7 @@ int cadence(int /*panel*/, int control, int event, void* /*callbackData*/, int /
     if (n == 0) {
         GetSystemDate(&Acq.mois_depart, &Acq.jour_depart, &Acq.annee_depart);
         Acq.seconde_depart = seconde_du_jour;
-        disposer_axes();
+        disposer_axes_temps();
     }
     int ecoule = seconde_du_jour - Acq.seconde_depart;
     while (ecoule < 0)
@@ -320,13 +326,14 @@ int cadence(int /*panel*/, int control, int event, void* /*callbackData*/, int /
 
     // Main displays: every request goes out before the first reply is read.
     for (int i = 0; i < NB_VOIES; ++i)
-        if (en_service(i)) kv517_write_data(Mesure[i].port, kDemandePrincipal, kLongDemande);
+        if (affichage_en_service(i))
+            kv517_write_data(Mesure[i].port, kDemandePrincipal, kLongDemande);
     for (int i = 0; i < NB_VOIES; ++i) {
-        if (!en_service(i)) continue;
+        if (!affichage_en_service(i)) continue;
         int drapeau = 0;
         const Reponse reponse = lire_affichage(i, i, n, &drapeau);
         if (reponse == Reponse::Abandon) {
-            abandonner(i);
+            abandonner_voie(i);
             return 0;
         }
         if (reponse == Reponse::Brute) corriger_facteur_crete(i, n);
@@ -341,7 +348,7 @@ int cadence(int /*panel*/, int control, int event, void* /*callbackData*/, int /
     if (tic_rapide && n > 0) {
         if (pas_x > Acq.capacite_max) arreter_enregistrement();
         const int c = Acq.voie_rapide;
-        if (c >= 0 && c < NB_VOIES && en_service(c)) {
+        if (c >= 0 && c < NB_VOIES && affichage_en_service(c)) {
             const double pente = (point[c][n] - point[c][n - 1]) / periode(Acq.intervalle_rapide);
             if (std::fabs(pente) < Acq.seuil_rapide) {
                 ++pas_x;
@@ -351,14 +358,14 @@ int cadence(int /*panel*/, int control, int event, void* /*callbackData*/, int /
     }
 
     for (int i = 0; i < NB_VOIES; ++i)
-        if (en_service(NB_VOIES + i))
+        if (affichage_en_service(NB_VOIES + i))
             kv517_write_data(Mesure[i].port, kDemandeSecond, kLongDemande);
     for (int i = 0; i < NB_VOIES; ++i) {
         const int d = NB_VOIES + i;
-        if (!en_service(d)) continue;
+        if (!affichage_en_service(d)) continue;
         int drapeau = 0;
         if (lire_affichage(i, d, n, &drapeau) == Reponse::Abandon) {
-            abandonner(i);
+            abandonner_voie(i);
             return 0;
         }
         champ_affichage(d, drapeau);

@@ -121,6 +121,30 @@ INSTANTIATE_TEST_SUITE_P(Languages, FirstLineTest,
                                            LangueCase{0, "    1 18-03-2010 09:05:03  12.34   "},
                                            LangueCase{2, "    1 18-03-2010 09:05:03  12.34   "}));
 
+// The first label under a graph's x axis.
+std::string premiere_etiquette(int w) {
+    GraphWidget* graphe = GraphControl(Info[w].panel, GRAPHE_COURBES);
+    if (graphe == nullptr || graphe->axisItems(VAL_XAXIS).isEmpty()) return "";
+    return graphe->axisItems(VAL_XAXIS).front().second.toStdString();
+}
+
+TEST_F(TickTest, TheFirstReadingLaysTheTimeAxesOutFromItsOwnTime) {
+    voie(0, 6, 1);
+    principal(0, " 12.34");
+    second(0, " 50.00");
+    const int somme = fenetre();
+    const int xy = fenetre();
+    XY[1].index_fenetre = somme;
+    XY[0].index_fenetre = xy;
+    const std::string xy_avant = premiere_etiquette(xy);
+    tic();
+    ASSERT_EQ(lignes(), 1);
+    const std::string depart = "18-3-10 09:05:03";
+    for (int w : {Mesure[0].fenetre1, Mesure[0].fenetre2, somme})
+        EXPECT_EQ(premiere_etiquette(w), depart) << "window " << w;
+    EXPECT_EQ(premiere_etiquette(xy), xy_avant); // the X-Y curve has no time axis
+}
+
 TEST_F(TickTest, FieldsFollowTheTableColumnsAndSecondDisplaysShowTheirFlags) {
     voie(0, 6, 1);
     voie(1);

@@ -435,6 +435,39 @@ TEST_F(TriggerTest, FiringPollWritesReadingZeroAndTheTickGoesOnFromReadingOne) {
     EXPECT_EQ(nb_traces(Mesure[0].fenetre1), 1);
 }
 
+// The first label under a graph's x axis.
+std::string premiere_etiquette(int w) {
+    GraphWidget* graphe = GraphControl(Info[w].panel, GRAPHE_COURBES);
+    if (graphe == nullptr || graphe->axisItems(VAL_XAXIS).isEmpty()) return "";
+    return graphe->axisItems(VAL_XAXIS).front().second.toStdString();
+}
+
+TEST_F(TriggerTest, TheFiringPollLaysTheTimeAxesOutFromItsOwnTime) {
+    voie(0, 6, 1);
+    principal(0, " 12.34");
+    second(0, " 50.00");
+    const int somme = Ouvrir_graphe();
+    const int xy = Ouvrir_graphe();
+    XY[1].index_fenetre = somme;
+    XY[0].index_fenetre = xy;
+    Acq.classe_declench = 2;
+    Acq.delai = mem_hrel = 3.0;
+    lancer();
+    const std::string xy_avant = premiere_etiquette(xy);
+    for (int k = 0; k < 2; ++k) {
+        avancer(1);
+        sonder();
+    }
+    const std::string depart = "18-3-10 09:05:06";
+    EXPECT_NE(premiere_etiquette(Mesure[0].fenetre1), depart); // still waiting
+    avancer(1);
+    sonder();
+    ASSERT_EQ(lignes(), 1);
+    for (int w : {Mesure[0].fenetre1, Mesure[0].fenetre2, somme})
+        EXPECT_EQ(premiere_etiquette(w), depart) << "window " << w;
+    EXPECT_EQ(premiere_etiquette(xy), xy_avant); // the X-Y curve has no time axis
+}
+
 TEST_F(TriggerTest, RelativeTimeStartsAtTheFiringPoll) {
     voie(0);
     principal(0, " 12.34");
