@@ -107,10 +107,12 @@ bool importer_datalog(int menuBar, int panel) {
         fermer_progression();
         return true;
     }
+    // High-speed mode is off before the time axis is laid out: its labels count the
+    // instrument's recording interval.
+    Acq.intervalle_rapide = -1;
     tracer_lectures(menuBar);
 
     CallMenuItemCallback(menuBar, MENU_FENETRE_MOSAIQUE);
-    Acq.intervalle_rapide = -1;
     SetCtrlAttribute(fenetre_principale(), TIMER_LECTURE, ATTR_INTERVAL,
                      Acq.intervalle_lecture == 0 ? 0.5 : double(Acq.intervalle_lecture));
     fermer_progression();

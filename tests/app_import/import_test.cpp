@@ -73,6 +73,13 @@ TEST_F(ImportTest, TheStoredReadingsBecomeTheRecording) {
     GetAxisScalingMode(Info[fenetre].panel, GRAPHE_COURBES, VAL_XAXIS, &mode, &minimum, &maximum);
     EXPECT_GE(maximum - minimum, n);
     EXPECT_LT(Info[fenetre].index_zoom, 7);
+    // The time axis counts the instrument's interval of 1 s, not the high-speed interval that
+    // was set before the import.
+    const QList<QPair<double, QString>> etiquettes = graphe->axisItems(VAL_XAXIS);
+    ASSERT_EQ(etiquettes.size(), 5);
+    char attendue[LONG_ETIQUETTE];
+    Etiquette(static_cast<int>(maximum), attendue, 1);
+    EXPECT_EQ(etiquettes.back().second.toStdString(), attendue);
 
     EXPECT_EQ(Acq.intervalle_rapide, -1);
     EXPECT_EQ(Acq.intervalle_lecture, 1);
