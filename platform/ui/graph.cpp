@@ -339,6 +339,34 @@ void GraphWidget::rescaleAutoAxes() {
         applyCursor(cursor);
 }
 
+// Five time labels such as "00:00:37" do not fit side by side in a narrow window: their
+// font shrinks, down to a size still legible, until the labels no longer run into each other.
+void GraphWidget::fitXLabelFont() {
+    const AxisState& x = axes_[VAL_XAXIS];
+    QFont labelFont = font();
+    if (x.labelStrings && !x.items.isEmpty()) {
+        QStringList visible;
+        for (const auto& item : x.items)
+            if (xAxis->range().contains(item.first)) visible.append(item.second);
+        // The plot width the coming layout gives: the viewport less the margins the last
+        // layout needed, so that a resize is followed at once.
+        const int room =
+            viewport().width() - (axisRect()->outerRect().width() - axisRect()->width());
+        const auto fits = [&](const QFont& candidate) {
+            const QFontMetrics metrics(candidate);
+            int total = 0;
+            for (const QString& label : visible)
+                total += metrics.horizontalAdvance(label) + 6;
+            return total <= room;
+        };
+        constexpr double kSmallestLabelPoints = 6.0;
+        while (visible.size() > 1 && room > 0 && labelFont.pointSizeF() > 0 && !fits(labelFont) &&
+               labelFont.pointSizeF() - 0.5 >= kSmallestLabelPoints)
+            labelFont.setPointSizeF(labelFont.pointSizeF() - 0.5);
+    }
+    if (xAxis->tickLabelFont() != labelFont) xAxis->setTickLabelFont(labelFont);
+}
+
 void GraphWidget::prepareReplot() {
     rescaleAutoAxes();
     // A tick label that would reach past the graph's right edge is not drawn at all, so the
@@ -355,6 +383,7 @@ void GraphWidget::prepareReplot() {
     } else {
         last = QString::number(xAxis->range().upper, 'f', x.precision);
     }
+    fitXLabelFont();
     const int half = QFontMetrics(xAxis->tickLabelFont()).horizontalAdvance(last) / 2 + 4;
     axisRect()->setMinimumMargins(QMargins(15, 15, std::max(half, 15), 15));
 }

@@ -235,6 +235,7 @@ class GraphWidget : public QCustomPlot {
     void moveCursorTo(int cursor, QPointF pixel);
     void rescaleAutoAxes();
     void prepareReplot();
+    void fitXLabelFont();
     void scheduleReplot() { replot(rpQueuedReplot); }
 
     std::map<int, Plot> plots_;

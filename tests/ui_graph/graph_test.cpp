@@ -136,6 +136,45 @@ TEST_F(GraphWidgetTest, CustomLabelsReplaceTheNumbers) {
                  graph.xAxis->tickVectorLabels().size() == 2);
 }
 
+TEST_F(GraphWidgetTest, TimeLabelsOfANarrowGraphShrinkUntilTheyDoNotOverlap) {
+    graph.setScaling(VAL_XAXIS, VAL_MANUAL, 0, 150);
+    const std::vector<std::pair<double, QString>> labels = {
+        {0, "00:00:00"}, {37, "00:00:37"}, {75, "00:01:15"}, {112, "00:01:52"}, {150, "00:02:30"}};
+    for (const auto& [value, text] : labels)
+        graph.insertAxisItem(VAL_XAXIS, -1, text, value);
+    const auto labelsOverlap = [&] {
+        const QFontMetrics metrics(graph.xAxis->tickLabelFont());
+        for (std::size_t k = 1; k < labels.size(); ++k) {
+            const double gap = graph.xAxis->coordToPixel(labels[k].first) -
+                               graph.xAxis->coordToPixel(labels[k - 1].first);
+            const double halves = (metrics.horizontalAdvance(labels[k].second) +
+                                   metrics.horizontalAdvance(labels[k - 1].second)) /
+                                  2.0;
+            if (halves > gap) return true;
+        }
+        return false;
+    };
+
+    graph.replot();
+    const double widePoints = graph.xAxis->tickLabelFont().pointSizeF();
+    EXPECT_EQ(widePoints, graph.font().pointSizeF()) << "a wide graph keeps its font";
+    EXPECT_FALSE(labelsOverlap());
+
+    // A hidden widget gets no resize event: the graph is told its new size directly.
+    for (int width : {300, 260}) {
+        graph.resize(width, 300);
+        graph.setViewport(graph.rect());
+        graph.replot();
+        EXPECT_LT(graph.xAxis->tickLabelFont().pointSizeF(), widePoints) << width;
+        EXPECT_FALSE(labelsOverlap()) << width;
+    }
+
+    graph.resize(400, 300);
+    graph.setViewport(graph.rect());
+    graph.replot();
+    EXPECT_EQ(graph.xAxis->tickLabelFont().pointSizeF(), widePoints) << "and gets it back";
+}
+
 TEST_F(GraphWidgetTest, LabelFormatOfTheYAxis) {
     graph.setScaling(VAL_LEFT_YAXIS, VAL_MANUAL, 0, 2000);
     ASSERT_EQ(graph.setLabelFormat(VAL_LEFT_YAXIS, VAL_ENGINEERING_FORMAT, 1), 0);
