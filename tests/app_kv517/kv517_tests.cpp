@@ -73,10 +73,13 @@ TEST_F(Kv517Test, InitOpensTheDialogueAndReadsTheStatus) {
     status.commut_hard = 1;
     status.range1 = 2;
     sim.set_status(status);
+    const auto called = kv517sim::Clock::now();
     EXPECT_EQ(kv517_init(kPort), 0);
     EXPECT_EQ(Sent(4), (Strings{"\r", "\r", ">\r", "35\r"}));
     auto log = sim.commands();
-    EXPECT_GE(Seconds(log[2].time - log[1].time), 0.1 + 0.05 - 0.002); // 0.1 s, then 0.05 s
+    // 0.1 s after the two CRs, then 0.05 s before the command. Measured from the call: the
+    // simulator stamps an unanswered CR when it reads it, which a loaded machine delays.
+    EXPECT_GE(Seconds(log[2].time - called), 0.1 + 0.05);
     ExpectWaits(0.05, 3);
     EXPECT_EQ(kv517_err, 0);
     EXPECT_EQ(kv517_instrument, 4);

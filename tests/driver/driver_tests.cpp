@@ -409,9 +409,10 @@ TEST_F(DriverTest, CommandsWaitBeforeTheyAreSent) {
     EXPECT_GE(Gap(log[2], log[3]), 0.1) << "before 22";
     EXPECT_GE(Gap(log[3], log[4]), 0.1) << "before 23";
     EXPECT_GE(Gap(log[4], log[5]), 0.2) << "before the escape";
-    // The escape gets no answer: the simulator stamps it when it reads it, a moment after
-    // the driver wrote it and began its wait.
-    EXPECT_GE(Gap(log[5], log[6]), 0.1 - 0.002) << "before 410";
+    // The escape gets no answer and the simulator stamps it when it reads it, which a loaded
+    // machine delays: its wait is measured with the one before it, from the answer to 23.
+    EXPECT_GE(std::chrono::duration<double>(log[6].time - log[4].answered).count(), 0.2 + 0.1)
+        << "before the escape and before 410";
     EXPECT_GE(Gap(log[6], log[7]), 0.2) << "before the status request";
     EXPECT_GE(Gap(log[7], log[8]), 0.1) << "before 37";
 }

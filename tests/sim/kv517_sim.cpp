@@ -338,11 +338,14 @@ void Kv517Sim::Handle(const std::string& bytes, Clock::time_point received) {
         pollfd stop{stopPipe_[0], POLLIN, 0};
         poll(&stop, 1, static_cast<int>(delay * 1000));
     }
+    // The command is logged before its answer goes out: once the driver has read the
+    // answer, a test must find the command in the log (and a log cleared then stays clear).
+    {
+        std::lock_guard lock(mutex_);
+        log_.push_back({received, bytes, answer.empty() ? received : Clock::now(), answer});
+        received_.notify_all();
+    }
     if (!answer.empty()) Write(answer);
-
-    std::lock_guard lock(mutex_);
-    log_.push_back({received, bytes, answer.empty() ? received : Clock::now(), answer});
-    received_.notify_all();
 }
 
 void Kv517Sim::Write(const std::string& bytes) {

@@ -69,7 +69,7 @@ enum class Fault {
 struct ReceivedCommand {
     Clock::time_point time;     // when its last byte arrived
     std::string bytes;          // exactly as received, terminator included
-    Clock::time_point answered; // when the answer was written (time when none was)
+    Clock::time_point answered; // when the answer began to be written (time when none was)
     std::string answer;         // exactly as written ("" when none)
 };
 
