@@ -2,6 +2,7 @@
 // the program's resource file: graph windows opened as the program opens them, curves and
 // data-table lines laid down as the reading tick leaves them.
 #include "curseur.h"
+#include "../support/app_state.h"
 
 #include "callbacks.h"
 #include "fenetre.h"
@@ -49,11 +50,7 @@ std::string ligne(int numero, const std::vector<std::string>& champs) {
 class Curseur : public ::testing::Test {
   protected:
     void SetUp() override {
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
+        reset_shared_state();
         langue = 1;
         const int couleurs[8] = {0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFFFF,
                                  0x000080, 0x00FF00, 0xFF00FF, 0x808080};

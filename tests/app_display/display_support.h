@@ -4,6 +4,7 @@
 #pragma once
 
 #include "affichag.h"
+#include "../support/app_state.h"
 #include "callbacks.h"
 #include "couleurs.h"
 #include "edition.h"
@@ -38,19 +39,10 @@ inline constexpr int kCouleurs[8] = {0x110000, 0x002200, 0x000033, 0x444444,
 class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(point, 0, sizeof point);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
-        std::memset(colo, 0, sizeof colo);
+        reset_shared_state();
         std::memcpy(color, kCouleurs, sizeof color);
         langue = 1;
         CouleurFond = 0xFFFF00;
-        gToolbar = 0;
-        memo = 0;
-        memx = memy = 0.0;
         Acq.capacite_max = NB_POINTS;
         Acq.intervalle_lecture = 1;
         Acq.intervalle_rapide = -1;

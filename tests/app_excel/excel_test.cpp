@@ -1,6 +1,7 @@
 // The Excel export on the program's own panels: Run, Browse, Quit, Export and the closing of
 // the spreadsheet application, against the real LibreOffice (skipped where it is missing).
 #include "excel.h"
+#include "../support/app_state.h"
 
 #include "callbacks.h"
 #include "excel_automation.h"
@@ -82,12 +83,7 @@ class ExportExcel : public ::testing::Test {
         SetProgramDirectoryForTesting(repertoire_.string());
         exports_ = (repertoire_ / "exports").string();
 
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
-        std::memset(point, 0, sizeof point);
-        Excel = {};
+        reset_shared_state();
         langue = 1;
         grafic = 0;
         principale_ = LoadPanel(0, kFichierUir, PANEL_PRINCIPAL);

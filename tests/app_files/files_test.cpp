@@ -1,6 +1,7 @@
 // Recording files (Save, Open, the reader of a ".dat"/".cfg" pair) and the recent-file list,
 // through the File menu of a small resource file copied into a temporary program directory.
 #include "enregistrement.h"
+#include "../support/app_state.h"
 
 #include "affichag.h"
 #include "callbacks.h"
@@ -95,13 +96,7 @@ class FilesTest : public ::testing::Test {
         fs::copy_file(FILES_FIXTURE_UIR, dossier_ / "KAVLOR.UIR");
         SetProgramDirectoryForTesting(dossier_.string());
 
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
-        std::memset(nom, 0, sizeof nom);
-        std::memset(fichier_menu, 0, sizeof fichier_menu);
+        reset_shared_state();
         enregistrer_callback_menu("Gestion_fichier", Gestion_fichier);
         enregistrer_callback_menu("Gestion_affichage", Gestion_affichage);
         enregistrer_callback_menu("Gestion_fenetre", Gestion_fenetre);

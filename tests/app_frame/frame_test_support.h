@@ -4,6 +4,7 @@
 #pragma once
 
 #include "callbacks.h"
+#include "../support/app_state.h"
 #include "kavlor.h"
 #include "popup_handler.h"
 #include "ui.h"
@@ -62,35 +63,6 @@ inline std::string crlf(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
-}
-
-// Puts the shared state back as the program has it at load.
-inline void reset_shared_state() {
-    Acq = {};
-    std::memset(Mesure, 0, sizeof Mesure);
-    std::memset(Info, 0, sizeof Info);
-    std::memset(XY, 0, sizeof XY);
-    Excel = {};
-    Web = {};
-    std::memset(point, 0, sizeof point);
-    ptx = nullptr;
-    ope = nullptr;
-    pas_x = 0;
-    mem_hrel = 0.0;
-    val = 0;
-    nb_panel = 0;
-    menu = 0;
-    langue = 0;
-    std::memset(color, 0, sizeof color);
-    CouleurFond = 0;
-    std::memset(nom, 0, sizeof nom);
-    std::memset(fichier_menu, 0, sizeof fichier_menu);
-    std::memset(rep, 0, sizeof rep);
-    std::memset(rep_ini, 0, sizeof rep_ini);
-    std::memset(style_affich, 0, sizeof style_affich);
-    lancement = 0;
-    confDMM = 0;
-    std::memset(Fen_princ, 0, sizeof Fen_princ);
 }
 
 // A fresh program directory, the popup recorder and the test callbacks.

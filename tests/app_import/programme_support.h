@@ -4,6 +4,7 @@
 #pragma once
 
 #include "callbacks.h"
+#include "../support/app_state.h"
 #include "expected_resources.h"
 #include "fenetre.h"
 #include "fichiers.h"
@@ -99,13 +100,7 @@ class ProgrammeTest : public ::testing::Test {
 
     // The shared state as start-up leaves it with the default settings, in English.
     static void reinitialiser_etat() {
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
-        lancement = 0;
-        confDMM = 0;
+        reset_shared_state();
         langue = 1;
         const int couleurs[8] = {0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFFFF,
                                  0x000080, 0x00FF00, 0xFF00FF, 0x808080};

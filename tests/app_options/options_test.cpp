@@ -1,6 +1,7 @@
 // The Options menu (Excel-export panel, Functions dialog, WEB server dialog, languages, Save
 // settings on exit) and the computed curves, on the panels of the program's resource file.
 #include "options_menu.h"
+#include "../support/app_state.h"
 
 #include "callbacks.h"
 #include "fenetre.h"
@@ -153,13 +154,7 @@ class Options : public ::testing::Test {
 
     // The shared state as start-up leaves it with the default settings, in English.
     static void reinitialiser_etat() {
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
-        Excel = {};
-        Web = {};
+        reset_shared_state();
         Web.handle_serveur = -1;
         langue = EN;
         gToolbar = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "affichag.h"
+#include "../support/app_state.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "graph.h"
@@ -60,20 +61,7 @@ inline double* nouveau_tableau() {
 class RecordingTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(point, 0, sizeof point);
-        std::memset(umeasure, 0, sizeof umeasure);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
-        std::memset(fichier_menu, 0, sizeof fichier_menu);
-        ope = nullptr;
-        pas_x = 0;
-        mem_hrel = 0.0;
-        cmpt_trig = 0;
-        lancement = 0;
-        gToolbar = 0;
+        reset_shared_state();
         parametre_items.clear();
         trigger_controles.clear();
         curseur_panneaux.clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "callbacks.h"
+#include "../support/app_state.h"
 #include "expected_resources.h"
 #include "fenetre.h"
 #include "kavlor.h"
@@ -119,20 +120,7 @@ class SetupTest : public ::testing::Test {
 
     // The shared state as start-up leaves it with the default settings, in English.
     static void reinitialiser_etat() {
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Trig, 0, sizeof Trig);
-        std::memset(Filtr, 0, sizeof Filtr);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
-        std::memset(style_affich, 0, sizeof style_affich);
-        lancement = 0;
-        confDMM = 0;
-        check = 0;
-        std::memset(s1, 0, sizeof s1);
-        mem_hrel = 0.0;
-        val = 0;
+        reset_shared_state();
         langue = 1;
         const int couleurs[8] = {0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFFFF,
                                  0x000080, 0x00FF00, 0xFF00FF, 0x808080};

@@ -3,6 +3,7 @@
 // the first line that the firing poll writes and the reading timers that take over; replies that
 // fail.
 #include "declenchement.h"
+#include "../support/app_state.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "affichag.h"
@@ -42,21 +43,7 @@ double* nouveau_tableau() {
 class TriggerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(point, 0, sizeof point);
-        std::memset(umeasure, 0, sizeof umeasure);
-        std::memset(memo_pt, 0, sizeof memo_pt);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
-        std::memset(fichier_menu, 0, sizeof fichier_menu);
-        ope = nullptr;
-        pas_x = 0;
-        mem_hrel = 0.0;
-        cmpt_trig = 0;
-        lancement = 0;
-        gToolbar = 0;
+        reset_shared_state();
         horloge = {2010, 3, 18, 9, 5, 3};
         SetLocalTimeForTesting([] { return horloge; });
 

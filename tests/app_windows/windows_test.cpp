@@ -1,6 +1,7 @@
 // Graph windows, the Window menu and its arrangements, the active-window marking, the scroll
 // bar's time axis and the data-window preparation, on panels of a small resource file.
 #include "fenetre.h"
+#include "../support/app_state.h"
 
 #include "fichiers.h"
 #include "graph.h"
@@ -66,11 +67,7 @@ constexpr int kBackground = 0xFFFF00;
 class Windows : public ::testing::Test {
   protected:
     void SetUp() override {
-        Acq = {};
-        std::memset(Mesure, 0, sizeof Mesure);
-        std::memset(Info, 0, sizeof Info);
-        std::memset(XY, 0, sizeof XY);
-        std::memset(Fen_princ, 0, sizeof Fen_princ);
+        reset_shared_state();
         curseur_commits.clear();
         RegisterCallback("Repere_fenetre", Repere_fenetre);
         RegisterCallback("Gestion_fenetre", Gestion_fenetre);
