@@ -273,3 +273,18 @@ void Gestion_affichage(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
     }
     if (fenetre_active()) SetActivePanel(Info[grafic].panel);
 }
+
+void dezoomer_jusqua(int menuBar, int fenetre, int lectures) {
+    const int panel = Info[fenetre].panel;
+    for (;;) {
+        int mode = 0;
+        double minimum = 0.0;
+        double maximum = 0.0;
+        GetAxisScalingMode(panel, GRAPHE_COURBES, VAL_XAXIS, &mode, &minimum, &maximum);
+        if (!(lectures > maximum - minimum) || Info[fenetre].index_zoom <= 0) break;
+        const int avant = Info[fenetre].index_zoom;
+        grafic = fenetre;
+        CallMenuItemCallback(menuBar, MENU_AFFICHAGE_ZOOMMOINS);
+        if (Info[fenetre].index_zoom >= avant) break; // the step was refused
+    }
+}

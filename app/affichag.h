@@ -13,6 +13,10 @@ void Gestion_affichage(int menuBar, int menuItem, void* callbackData, int panel)
 // Writes the zoom text of the active graph window ("X 2", "/ 50") into its control 4.
 void affiche_zoom();
 
+// Zooms window `fenetre` out, one Zoom-out step at a time through the menu bar, until its
+// x range spans `lectures` x steps or the widest step is reached.
+void dezoomer_jusqua(int menuBar, int fenetre, int lectures);
+
 // The legend strip of the active graph window (Info[grafic], width largeur_legende): moves the
 // graph and its scroll bar to the right of the strip.
 void affiche_legende();

@@ -2,6 +2,7 @@
 // list of the File menu.
 #include "enregistrement.h"
 
+#include "affichag.h"
 #include "fenetre.h"
 #include "callbacks.h"
 #include "fmt.h"
@@ -37,9 +38,6 @@ constexpr int ERREUR_ECRITURE_FICHIER = 24;    // "Error writing file "
 constexpr int kDebutChamps = 26;
 constexpr int kLongChamp = 9;
 constexpr int kLongValeur = 6;
-
-// Widest zoom step: the loop that widens a window's x range for the readings stops there.
-constexpr int kZoomLePlusLarge = 0;
 
 // Buffer of a path chosen in a file dialog.
 constexpr std::size_t kLongCheminDialogue = 1024;
@@ -360,17 +358,7 @@ int tracer(int fenetre, const double* valeurs, int couleur) {
     const int n = Acq.nb_mesures;
     const int panel = Info[fenetre].panel;
     const int trace = PlotXY(panel, GRAPHE_COURBES, ptx, valeurs, n, couleur);
-    for (;;) {
-        int mode = 0;
-        double minimum = 0.0;
-        double maximum = 0.0;
-        GetAxisScalingMode(panel, GRAPHE_COURBES, VAL_XAXIS, &mode, &minimum, &maximum);
-        if (!(n > maximum - minimum) || Info[fenetre].index_zoom <= kZoomLePlusLarge) break;
-        const int avant = Info[fenetre].index_zoom;
-        grafic = fenetre;
-        CallMenuItemCallback(menu, MENU_AFFICHAGE_ZOOMMOINS);
-        if (Info[fenetre].index_zoom >= avant) break; // the step was refused
-    }
+    dezoomer_jusqua(menu, fenetre, n);
     return trace;
 }
 

@@ -2,6 +2,7 @@
 // recording through the driver's stored-record request and memory dump.
 #include "import.h"
 
+#include "affichag.h"
 #include "enregistrement.h"
 #include "fenetre.h"
 #include "fichiers.h"
@@ -15,9 +16,6 @@
 namespace {
 
 constexpr int kErreurLiaison = 20; // "Invalid message or Time Out"
-
-// Widest zoom step: its visible x range spans every reading a recording can hold.
-constexpr int kZoomLePlusLarge = 0;
 
 int fenetre_principale() {
     return Fen_princ[PANEL_PRINCIPAL];
@@ -57,17 +55,7 @@ void tracer_lectures(int menuBar) {
     const int panel = Info[fenetre].panel;
     ScrollBarCallback(panel, GRAPHE_DEFILEMENT, 1, nullptr, 0, 0);
     Mesure[0].trace1 = PlotY(panel, GRAPHE_COURBES, point[0], n, Mesure[0].couleur1);
-    for (;;) {
-        int mode = 0;
-        double minimum = 0.0;
-        double maximum = 0.0;
-        GetAxisScalingMode(panel, GRAPHE_COURBES, VAL_XAXIS, &mode, &minimum, &maximum);
-        if (!(n > maximum - minimum) || Info[fenetre].index_zoom <= kZoomLePlusLarge) break;
-        const int avant = Info[fenetre].index_zoom;
-        grafic = fenetre;
-        CallMenuItemCallback(menuBar, MENU_AFFICHAGE_ZOOMMOINS);
-        if (Info[fenetre].index_zoom >= avant) break; // the step was refused
-    }
+    dezoomer_jusqua(menuBar, fenetre, n);
 }
 
 } // namespace
