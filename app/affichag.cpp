@@ -3,11 +3,11 @@
 #include "affichag.h"
 
 #include "couleurs.h"
+#include "erreur.h"
 #include "fenetre.h"
 #include "fmt.h"
 #include "graph.h"
 #include "kavlor.h"
-#include "main.h"
 #include "scrollbar.h"
 #include "ui.h"
 #include "ui_extension.h"

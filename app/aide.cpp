@@ -1,12 +1,11 @@
 // The Help menu and the About box.
 #include "aide.h"
 
-#include "fichiers.h"
 #include "fmt.h"
+#include "grisage.h"
 #include "help.h"
 #include "kavlor.h"
 #include "langue.h"
-#include "main.h"
 #include "ui.h"
 #include "utility.h"
 

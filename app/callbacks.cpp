@@ -4,6 +4,7 @@
 
 #include "affichag.h"
 #include "aide.h"
+#include "callbacks_menus.h"
 #include "couleurs.h"
 #include "curseur.h"
 #include "declenchement.h"
@@ -12,23 +13,12 @@
 #include "fenetre.h"
 #include "fichiers.h"
 #include "impression.h"
-#include "main.h"
 #include "options_menu.h"
 #include "parametr.h"
+#include "principal.h"
 #include "trigger.h"
+#include "ui.h"
 #include "web.h"
-
-#include <map>
-#include <string>
-
-namespace {
-
-std::map<std::string, MenuCallbackPtr>& callbacks_menus() {
-    static std::map<std::string, MenuCallbackPtr> table;
-    return table;
-}
-
-} // namespace
 
 void enregistrer_callbacks() {
     // Main window (start-up and shutdown).
@@ -77,14 +67,4 @@ void enregistrer_callbacks() {
     RegisterCallback("Lancer_excel", Lancer_excel);
     RegisterCallback("Exporter_excel", Exporter_excel);
     RegisterCallback("SiteWeb", SiteWeb);
-}
-
-void enregistrer_callback_menu(const char* nom, MenuCallbackPtr fonction) {
-    RegisterCallback(nom, fonction);
-    callbacks_menus()[nom] = fonction;
-}
-
-MenuCallbackPtr callback_menu(const char* nom) {
-    const auto trouve = callbacks_menus().find(nom);
-    return trouve == callbacks_menus().end() ? nullptr : trouve->second;
 }

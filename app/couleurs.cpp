@@ -2,11 +2,10 @@
 #include "couleurs.h"
 
 #include "fenetre.h"
-#include "fichiers.h"
 #include "graph.h"
+#include "grisage.h"
 #include "kavlor.h"
 #include "langue.h"
-#include "main.h"
 #include "ui.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "kavlor.h"
 #include "kv517.h"
 #include "kv517_wire.h"
-#include "main.h"
 #include "rs232.h"
 #include "trigger.h"
 #include "ui.h"

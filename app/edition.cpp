@@ -3,12 +3,12 @@
 
 #include "analysis.h"
 #include "clipboard.h"
+#include "erreur.h"
 #include "fenetre.h"
-#include "fichiers.h"
 #include "graph.h"
+#include "grisage.h"
 #include "kavlor.h"
 #include "langue.h"
-#include "main.h"
 #include "textes.h"
 #include "ui.h"
 

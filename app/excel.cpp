@@ -2,10 +2,10 @@
 // between exports; each export starts again from the template.
 #include "excel.h"
 
+#include "erreur.h"
 #include "excel_automation.h"
 #include "fmt.h"
 #include "kavlor.h"
-#include "main.h"
 #include "textes.h"
 #include "ui.h"
 #include "utility.h"

@@ -2,10 +2,10 @@
 // its arrangements, the active-window marking and the time axis of the graph windows.
 #include "fenetre.h"
 
+#include "erreur.h"
 #include "fmt.h"
 #include "graph.h"
 #include "kavlor.h"
-#include "main.h"
 #include "scrollbar.h"
 #include "textes.h"
 #include "ui.h"

@@ -5,26 +5,18 @@
 #include "enregistrement.h"
 #include "fenetre.h"
 #include "graph.h"
-#include "impression.h"
+#include "grisage.h"
 #include "import.h"
+#include "impression.h"
 #include "kavlor.h"
-#include "main.h"
+#include "principal.h"
 #include "scrollbar.h"
 #include "textes.h"
-#include "toolbar.h"
 #include "trigger.h"
 #include "ui.h"
 #include "ui_extension.h"
 
 namespace {
-
-// The menus that a modal dialog or a recording dims.
-constexpr int kMenus[] = {MENU_FICHIER,   MENU_PARAMETRE, MENU_EDITION, MENU_OPTIONS,
-                          MENU_AFFICHAGE, MENU_FENETRE,   MENU_AIDE};
-
-// Toolbar positions (1-based, separators counted) of open, save, import, print, trigger,
-// sorting-out, functions, Excel export and WEB server.
-constexpr int kBoutonsDimmes[] = {1, 2, 5, 6, 8, 9, 11, 13, 15};
 
 // File items that cannot be used while a recording runs (besides the recent files).
 constexpr int kItemsHorsEnregistrement[] = {MENU_FICHIER_NOUVEAU,  MENU_FICHIER_OUVRIR,
@@ -211,7 +203,7 @@ void Gestion_fichier(int menuBar, int menuItem, void* /*callbackData*/, int pane
         if (sauvegarde_fichier() == 0) return; // no reading: nothing was asked
         break;
     case MENU_FICHIER_IMPORTER:
-        if (!importer_datalog(menuBar, panel)) return; // waits behind the Communication dialog
+        if (!importer_datalog(menuBar)) return; // waits behind the Communication dialog
         break;
     case MENU_FICHIER_IMPRIMER: imprimer_fenetre(); break;
     case MENU_FICHIER_QUITTER: sortir(panel, PRINCIPAL_SORTIR, EVENT_COMMIT, nullptr, 0, 0); break;
@@ -221,15 +213,4 @@ void Gestion_fichier(int menuBar, int menuItem, void* /*callbackData*/, int pane
         break;
     }
     activer_fenetre_courante();
-}
-
-void ctrl_menu(int etat) {
-    for (int id : kMenus)
-        SetMenuBarAttribute(menu, id, ATTR_DIMMED, etat);
-}
-
-void Ctrl_toolbar(int etat) {
-    if (gToolbar == 0) return; // not built yet
-    for (int position : kBoutonsDimmes)
-        Toolbar_DimItem(gToolbar, position, etat);
 }

@@ -4,12 +4,11 @@
 
 #include "affichag.h"
 #include "enregistrement.h"
+#include "erreur.h"
 #include "fenetre.h"
-#include "fichiers.h"
 #include "graph.h"
 #include "kavlor.h"
 #include "kv517.h"
-#include "main.h"
 #include "ui.h"
 #include "ui_extension.h"
 
@@ -60,7 +59,7 @@ void tracer_lectures(int menuBar) {
 
 } // namespace
 
-bool importer_datalog(int menuBar, int panel) {
+bool importer_datalog(int menuBar) {
     const int port = Mesure[0].port;
     if (port == 0) {
         Popup_erreur(kErreurLiaison);
@@ -74,7 +73,7 @@ bool importer_datalog(int menuBar, int panel) {
     }
 
     ouvrir_progression();
-    Gestion_fichier(menuBar, MENU_FICHIER_NOUVEAU, nullptr, panel);
+    CallMenuItemCallback(menuBar, MENU_FICHIER_NOUVEAU);
 
     double valeur = 0.0;
     kv517_data(port, 6, 1, &valeur, &Mesure[0].fonction1);

@@ -5,7 +5,6 @@
 #include "fmt.h"
 #include "kavlor.h"
 #include "langue.h"
-#include "main.h"
 #include "printing.h"
 #include "textes.h"
 #include "ui.h"

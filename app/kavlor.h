@@ -4,6 +4,9 @@
 #ifndef KAVLOR_H
 #define KAVLOR_H
 
+// The resource file of the panels, menus and timers, in the program directory.
+static const char kFichierUir[] = "KAVLOR.UIR";
+
 // Limits of the data model.
 enum {
     NB_VOIES = 4,      // channels CH1..CH4, indexed 0..3

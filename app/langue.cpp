@@ -2,9 +2,9 @@
 // translators.
 #include "langue.h"
 
+#include "erreur.h"
 #include "fmt.h"
 #include "kavlor.h"
-#include "main.h"
 #include "textes.h"
 #include "toolbar.h"
 #include "ui.h"

@@ -1,30 +1,22 @@
-// The program's frame: start-up, the main window's callbacks and the quit sequence, and the
-// error report that every module uses. The kavlor program compiles this file once more with
-// KAVLOR_ENTRY_POINT defined, which keeps only `main`.
+// The program's frame: start-up, the event loop and shutdown; it only calls down into the
+// modules. The kavlor program compiles this file once more with KAVLOR_ENTRY_POINT defined,
+// which keeps only `main`.
 #ifndef KAVLOR_ENTRY_POINT
 
 #include "main.h"
 
 #include "basics.h"
 #include "callbacks.h"
-#include "excel.h"
+#include "callbacks_menus.h"
 #include "fenetre.h"
 #include "fmt.h"
-#include "inet.h"
 #include "kavlor.h"
-#include "kv517.h"
 #include "options.h"
 #include "textes.h"
 #include "ui.h"
-#include "ui_extension.h"
 #include "utility.h"
 
-#include <cstdlib>
-
 namespace {
-
-constexpr int kBoutonOui = 1;
-constexpr int kBoutonNon = 2;
 
 void etat_initial() {
     nb_panel = 2;
@@ -40,11 +32,6 @@ void etat_initial() {
         courbe.source1 = 0;
         courbe.source2 = 0;
     }
-}
-
-template <typename T> void liberer(T*& tableau) {
-    std::free(tableau);
-    tableau = nullptr;
 }
 
 } // namespace
@@ -114,71 +101,9 @@ int lancer_kavlor(const char* fichier_uir) {
     return 0;
 }
 
-int Fenetre(int, int event, void*, int, int) {
-    if (event == EVENT_PANEL_SIZE) CallMenuItemCallback(menu, MENU_FENETRE_MOSAIQUE);
-    return 0;
-}
-
-int sortir(int, int, int event, void*, int, int) {
-    if (event != EVENT_COMMIT) return 0;
-
-    int enregistrer = 0;
-    GetMenuBarAttribute(menu, MENU_OPTIONS_ENREGIST2, ATTR_CHECKED, &enregistrer);
-    if (enregistrer) {
-        sauvegarde_config_complete();
-    } else {
-        sauvegarde_config_partielle();
-    }
-
-    if (Acq.marche == 1) CallMenuItemCallback(menu, MENU_FICHIER_STOP);
-
-    bool connectee[NB_VOIES] = {};
-    for (int i = 0; i < NB_VOIES; i++) {
-        if (Mesure[i].port == 0) continue;
-        connectee[i] = true;
-        kv517_close(Mesure[i].port);
-        Mesure[i].port = 0;
-    }
-    lancement = 0;
-    Acq.etat = 0;
-
-    const int choix =
-        GenericMessagePopup(quitter[langue], confir1[langue], cmdOui[2 * langue + 1],
-                            cmdOui[2 * langue], nullptr, kBoutonOui, kBoutonOui, kBoutonNon);
-    if (choix != kBoutonOui) return 0;
-
-    QuitUserInterface(0);
-    for (int i = 0; i < NB_VOIES; i++) {
-        if (connectee[i]) liberer(point[i]);
-    }
-    liberer(ptx);
-    liberer(ope);
-    if (Excel.excel_lance == 1) Fermeture_Excel();
-    if (Web.handle_serveur != -1) INET_EndWebServer(Web.handle_serveur);
-    return 0;
-}
-
-void Popup_erreur(int code) {
-    int voie = 0;
-    if (code > 100) {
-        voie = code / 100;
-        code %= 100;
-    }
-    // A code outside the table shows its number with an empty message.
-    const char* texte = code >= 0 && code < NB_ERREURS ? erreur[NB_LANGUES * code + langue] : "";
-    char message[200] = "";
-    if (voie != 0) {
-        Fmt(message, "%s %i : %s\n", canal[langue], voie, texte);
-    } else {
-        Fmt(message, "%s\n", texte);
-    }
-    char titre[20] = "";
-    Fmt(titre, "%s n° %i", titre_erreur[langue], -(code + 100));
-    MessagePopup(titre, message);
-}
-
 #else
 
+#include "kavlor.h"
 #include "main.h"
 
 int main(int, char**) {

@@ -14,12 +14,12 @@
 //   30..33   recent files, newest first
 #include "options.h"
 
-#include "callbacks.h"
+#include "callbacks_menus.h"
 #include "couleurs.h"
+#include "erreur.h"
 #include "fmt.h"
 #include "kavlor.h"
 #include "langue.h"
-#include "main.h"
 #include "ui.h"
 #include "utility.h"
 

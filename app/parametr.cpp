@@ -1,14 +1,16 @@
 // The Setup menu and its dialogs.
 #include "parametr.h"
 
+#include "dialogue.h"
+#include "erreur.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "fmt.h"
 #include "graph.h"
+#include "grisage.h"
 #include "kavlor.h"
 #include "kv517.h"
 #include "langue.h"
-#include "main.h"
 #include "reglages.h"
 #include "rs232.h"
 #include "textes.h"
@@ -28,33 +30,6 @@ namespace {
 
 int panneau_principal() {
     return Fen_princ[PANEL_PRINCIPAL];
-}
-
-// Loads a dialog afresh as a child of the main window, keeps its handle in Fen_princ and
-// writes its texts in the current language. Returns the panel, or -1 when it cannot be loaded
-// (the ui layer has said why on the standard error).
-int charger_dialogue(int id, void (*traduire)()) {
-    // An earlier copy can outlive its dialog: the Type-of-measurement dialog that the
-    // Communication dialog took off the screen with it is hidden, not discarded.
-    if (Fen_princ[id] > 0) DiscardPanel(Fen_princ[id]);
-    int panel = LoadPanel(panneau_principal(), kFichierUir, id);
-    if (panel < 0) return -1;
-    Fen_princ[id] = panel;
-    traduire();
-    return panel;
-}
-
-void montrer_dialogue(int panel) {
-    ctrl_menu(1);
-    InstallPopup(panel);
-}
-
-// The Quit path of every setup dialog. Removing every popup also takes down the
-// Type-of-measurement dialog that stays beneath the Communication dialog it opened.
-void fermer_dialogue(int panel) {
-    RemovePopup(1);
-    DiscardPanel(panel);
-    ctrl_menu(0);
 }
 
 void griser(int panel, int control, bool grise) {

@@ -1,13 +1,13 @@
 // OK of the Reading-interval, Trigger, Sorting-out, Scales and Alarm dialogs.
 #include "reglages.h"
 
+#include "dialogue.h"
+#include "erreur.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "fmt.h"
 #include "graph.h"
 #include "kavlor.h"
-#include "main.h"
-#include "parametr.h"
 #include "ui.h"
 
 #include <cmath>
@@ -151,7 +151,7 @@ void ok_intervalle(int panel) {
     }
     ResetTimer(0, 0);
 
-    intervalle(panel, INTERVALLE_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    fermer_dialogue(panel);
     // The recording in memory was taken at the old pace.
     Gestion_fichier(menu, MENU_FICHIER_NOUVEAU, nullptr, principale);
     for (const VoieMesure& voie : Mesure) {
@@ -204,7 +204,7 @@ void ok_declenchement(int panel) {
             if (Trig[i].type != 0) Acq.classe_declench = 1;
         }
     }
-    Declenchement(panel, DECLENCH_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    fermer_dialogue(panel);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -219,7 +219,7 @@ void ok_tri(int panel) {
         Mesure[i].niveau_tri2 = Filtr[i].niveau2;
         if (Filtr[i].type != 0) Acq.tri_actif = 1;
     }
-    Tri(panel, TRI_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    fermer_dialogue(panel);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -247,7 +247,7 @@ void ok_echelle(int panel) {
         SetAxisScalingMode(graphe, GRAPHE_COURBES, VAL_LEFT_YAXIS,
                            automatique != 0 ? VAL_AUTOSCALE : VAL_MANUAL, minimum, maximum);
     }
-    Echelle(panel, ECHELLE_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    fermer_dialogue(panel);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -287,5 +287,5 @@ void ok_alarmes(int panel) {
         }
         GetCtrlVal(panel, ALARME_SON, &f.alarme_active);
     }
-    Alarmes(panel, ALARME_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    fermer_dialogue(panel);
 }

@@ -4,16 +4,16 @@
 
 #include "affichag.h"
 #include "analysis.h"
+#include "erreur.h"
 #include "fenetre.h"
-#include "fichiers.h"
 #include "fmt.h"
 #include "graph.h"
 #include "kavlor.h"
 #include "kv517.h"
 #include "kv517_wire.h"
-#include "main.h"
 #include "rs232.h"
 #include "ui.h"
+#include "ui_extension.h"
 #include "utility.h"
 
 #include <cmath>
@@ -47,10 +47,6 @@ double periode(int intervalle) {
     return intervalle == 0 ? 0.5 : static_cast<double>(intervalle);
 }
 
-int fenetre_principale() {
-    return Fen_princ[PANEL_PRINCIPAL];
-}
-
 // An open graph window.
 bool fenetre_graphe(int w) {
     return w >= 2 && w < nb_panel && w < NB_FENETRES;
@@ -60,8 +56,9 @@ bool echec_reponse(int resultat) {
     return resultat == KV517_READ_FAILED || resultat == KV517_NAK_RECEIVED;
 }
 
+// File > Stop, through the menu bar: the File menu sits above the reading tick.
 void arreter_enregistrement() {
-    Gestion_fichier(menu, MENU_FICHIER_STOP, nullptr, fenetre_principale());
+    CallMenuItemCallback(menu, MENU_FICHIER_STOP);
 }
 
 enum class Reponse {

@@ -1,11 +1,11 @@
 // Web publishing (see web.h).
 #include "web.h"
 
-#include "fichiers.h"
+#include "erreur.h"
 #include "fmt.h"
+#include "grisage.h"
 #include "inet.h"
 #include "kavlor.h"
-#include "main.h"
 #include "textes.h"
 #include "ui.h"
 #include "utility.h"

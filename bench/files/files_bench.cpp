@@ -1,7 +1,7 @@
 // Saving and opening a full recording: 30000 readings on eight displays (four channels, each
 // with its second display). Target: each under 300 ms, the file work and the data table
 // included. Run with QT_QPA_PLATFORM=offscreen (or under a display).
-#include "callbacks.h"
+#include "callbacks_menus.h"
 #include "enregistrement.h"
 #include "fenetre.h"
 #include "fichiers.h"

@@ -7,7 +7,7 @@
 #include "excel_automation.h"
 #include "fmt.h"
 #include "kavlor.h"
-#include "main.h"
+#include "principal.h"
 #include "ui.h"
 #include "ui_extension.h"
 #include "popup_handler.h"

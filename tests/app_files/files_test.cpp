@@ -4,7 +4,7 @@
 #include "../support/app_state.h"
 
 #include "affichag.h"
-#include "callbacks.h"
+#include "callbacks_menus.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "fmt.h"

@@ -1,7 +1,9 @@
 // Start-up, the main window's callbacks, the quit sequence and the error report.
 #include "frame_test_support.h"
 
+#include "erreur.h"
 #include "main.h"
+#include "principal.h"
 #include "textes.h"
 #include "ui_extension.h"
 #include "ui_testing_support.h"

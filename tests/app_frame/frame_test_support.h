@@ -4,6 +4,7 @@
 #pragma once
 
 #include "callbacks.h"
+#include "callbacks_menus.h"
 #include "../support/app_state.h"
 #include "kavlor.h"
 #include "popup_handler.h"

@@ -6,7 +6,6 @@
 #include "help.h"
 #include "kavlor.h"
 #include "langue.h"
-#include "main.h"
 #include "ui.h"
 #include "ui_extension.h"
 #include "utility.h"

@@ -9,7 +9,6 @@
 #include "graph.h"
 #include "kavlor.h"
 #include "langue.h"
-#include "main.h"
 #include "textes.h"
 #include "ui.h"
 #include "ui_extension.h"

@@ -4,6 +4,7 @@
 #include "setup_support.h"
 
 #include "graph.h"
+#include "reglages.h"
 
 namespace setup_test {
 namespace {

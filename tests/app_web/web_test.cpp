@@ -8,7 +8,7 @@
 #include "inet.h"
 #include "inet_testing.h"
 #include "kavlor.h"
-#include "main.h"
+#include "principal.h"
 #include "options_menu.h"
 #include "ui.h"
 #include "ui_extension.h"

@@ -1,0 +1,5 @@
+#include "a.h"
+
+#include "c.h"
+
+void a() { c(); }

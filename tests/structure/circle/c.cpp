@@ -1,0 +1,5 @@
+#include "c.h"
+
+#include "b.h"
+
+void c() { b(); }
