@@ -3,6 +3,7 @@
 // data-table lines laid down as the reading tick leaves them.
 #include "curseur.h"
 #include "../support/app_state.h"
+#include "../support/programme.h"
 
 #include "callbacks.h"
 #include "fenetre.h"
@@ -26,11 +27,6 @@
 
 namespace {
 
-void menu_inactif(int, int, void*, int) {}
-int controle_inactif(int, int, int, void*, int, int) {
-    return 0;
-}
-
 // One channel's part of a data-table line: value text (6), flag, two blanks.
 std::string champ(const char* valeur, char drapeau = ' ') {
     std::string texte;
@@ -51,48 +47,22 @@ class Curseur : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_shared_state();
-        langue = 1;
-        const int couleurs[8] = {0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFFFF,
-                                 0x000080, 0x00FF00, 0xFF00FF, 0x808080};
-        std::memcpy(color, couleurs, sizeof color);
-        CouleurFond = 0xFFFF00;
-        Acq.capacite_max = NB_POINTS;
-        Acq.intervalle_lecture = 1;
-        Acq.intervalle_rapide = -1;
-        Acq.temps_relatif = -1;
-        for (VoieMesure& voie : Mesure) {
-            voie.fenetre1 = voie.fenetre2 = -1;
-            voie.trace1 = voie.trace2 = -1;
-        }
+        programme::reglages_par_defaut();
 
         enregistrer_callbacks();
         // The menus and timers of the main window that these tests never reach.
         for (const char* nom : {"Gestion_fichier", "Gestion_parametre", "Gestion_edition",
                                 "Gestion_options", "Gestion_affichage", "Gestion_aide"})
-            RegisterCallback(nom, menu_inactif);
-        RegisterCallback("cadence", controle_inactif);
-        RegisterCallback("trigger", controle_inactif);
+            RegisterCallback(nom, programme::menu_inerte);
+        RegisterCallback("cadence", programme::controle_inerte);
+        RegisterCallback("trigger", programme::controle_inerte);
 
-        principale_ = LoadPanel(0, "KAVLOR.UIR", PANEL_PRINCIPAL);
+        principale_ = programme::charger_panneaux("KAVLOR.UIR");
         ASSERT_GT(principale_, 0);
-        Fen_princ[PANEL_PRINCIPAL] = principale_;
-        menu = GetPanelMenuBar(principale_);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principale_, "KAVLOR.UIR", PANEL_GRAPHE);
-        Info[0].panel = LoadPanel(principale_, "KAVLOR.UIR", PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principale_, "KAVLOR.UIR", PANEL_LCD);
         ASSERT_GT(Fen_princ[PANEL_GRAPHE], 0);
         ASSERT_GT(Info[0].panel, 0);
         ASSERT_GT(Info[1].panel, 0);
-        Info[0].item =
-            NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        Info[1].item =
-            NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        nb_panel = 2;
-        grafic = 0;
-        DisplayPanel(principale_);
-        DisplayPanel(Info[0].panel);
-        DisplayPanel(Info[1].panel);
-        SetActivePanel(Info[0].panel);
+        programme::montrer_panneaux(principale_);
     }
 
     void TearDown() override { DiscardPanel(principale_); }

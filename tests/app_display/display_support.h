@@ -5,6 +5,7 @@
 
 #include "affichag.h"
 #include "../support/app_state.h"
+#include "../support/programme.h"
 #include "callbacks.h"
 #include "couleurs.h"
 #include "edition.h"
@@ -27,11 +28,6 @@
 
 namespace display_test {
 
-inline void menu_inactif(int, int, void*, int) {}
-inline int controle_inactif(int, int, int, void*, int, int) {
-    return 0;
-}
-
 // Committed colours that differ from the factory colours in every item.
 inline constexpr int kCouleurs[8] = {0x110000, 0x002200, 0x000033, 0x444444,
                                      0x550055, 0x006666, 0x777700, 0x888888};
@@ -40,62 +36,36 @@ class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_shared_state();
+        programme::reglages_par_defaut();
         std::memcpy(color, kCouleurs, sizeof color);
-        langue = 1;
-        CouleurFond = 0xFFFF00;
-        Acq.capacite_max = NB_POINTS;
-        Acq.intervalle_lecture = 1;
-        Acq.intervalle_rapide = -1;
-        Acq.temps_relatif = -1;
-        for (VoieMesure& voie : Mesure) {
-            voie.fenetre1 = voie.fenetre2 = -1;
-            voie.trace1 = voie.trace2 = -1;
-        }
 
         // Menus and timers of the main window that these tests never reach, then the
         // program's table, then the callbacks under test.
         for (const char* nom :
              {"Gestion_fichier", "Gestion_parametre", "Gestion_options", "Gestion_aide"})
-            RegisterCallback(nom, menu_inactif);
-        RegisterCallback("cadence", controle_inactif);
-        RegisterCallback("trigger", controle_inactif);
+            RegisterCallback(nom, programme::menu_inerte);
+        RegisterCallback("cadence", programme::controle_inerte);
+        RegisterCallback("trigger", programme::controle_inerte);
         enregistrer_callbacks();
         RegisterCallback("Gestion_affichage", Gestion_affichage);
         RegisterCallback("Gestion_edition", Gestion_edition);
         RegisterCallback("couleurs", couleurs);
         RegisterCallback("Minmax", Minmax);
 
-        principale_ = LoadPanel(0, "KAVLOR.UIR", PANEL_PRINCIPAL);
+        principale_ = programme::charger_panneaux("KAVLOR.UIR");
         ASSERT_GT(principale_, 0);
-        Fen_princ[PANEL_PRINCIPAL] = principale_;
-        menu = GetPanelMenuBar(principale_);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principale_, "KAVLOR.UIR", PANEL_GRAPHE);
-        Info[0].panel = LoadPanel(principale_, "KAVLOR.UIR", PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principale_, "KAVLOR.UIR", PANEL_LCD);
         ASSERT_GT(Fen_princ[PANEL_GRAPHE], 0);
         ASSERT_GT(Info[0].panel, 0);
         ASSERT_GT(Info[1].panel, 0);
-        Info[0].item =
-            NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        Info[1].item =
-            NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        nb_panel = 2;
-        grafic = 0;
         SetPanelAttribute(principale_, ATTR_WIDTH, 1000);
         SetPanelAttribute(principale_, ATTR_HEIGHT, 700);
-        DisplayPanel(principale_);
-        DisplayPanel(Info[0].panel);
-        DisplayPanel(Info[1].panel);
-        SetActivePanel(Info[0].panel);
+        programme::montrer_panneaux(principale_);
     }
 
     void TearDown() override {
         RemovePopup(1);
         DiscardPanel(principale_);
-        for (double*& tableau : point) {
-            std::free(tableau);
-            tableau = nullptr;
-        }
+        programme::liberer_tableaux();
     }
 
     // A graph window opened as the program opens one, shown and made the active window.

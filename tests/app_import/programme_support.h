@@ -5,6 +5,7 @@
 
 #include "callbacks.h"
 #include "../support/app_state.h"
+#include "../support/programme.h"
 #include "expected_resources.h"
 #include "fenetre.h"
 #include "fichiers.h"
@@ -31,14 +32,6 @@
 
 namespace programme_test {
 
-inline int sans_effet_controle(int, int, int, void*, int, int) {
-    return 0;
-}
-inline int sans_effet_panneau(int, int, void*, int, int) {
-    return 0;
-}
-inline void sans_effet_menu(int, int, void*, int) {}
-
 // The date the tests run on: 18 March 2010.
 inline LocalDateTime horloge{2010, 3, 18, 9, 5, 3};
 
@@ -51,48 +44,22 @@ class ProgrammeTest : public ::testing::Test {
         reinitialiser_etat();
         // Every name of the resource file gets a stand-in first; the program's table then
         // binds its own.
-        for (const CallbackName& nom : callbackShapes) {
-            switch (nom.shape) {
-            case CallbackShape::control: RegisterCallback(nom.name, sans_effet_controle); break;
-            case CallbackShape::panel: RegisterCallback(nom.name, sans_effet_panneau); break;
-            case CallbackShape::menu: RegisterCallback(nom.name, sans_effet_menu); break;
-            }
-        }
+        programme::callbacks_inertes(callbackShapes);
         enregistrer_callbacks();
 
-        principale = LoadPanel(0, "KAVLOR.UIR", PANEL_PRINCIPAL);
+        principale = programme::charger_panneaux("KAVLOR.UIR");
         ASSERT_GT(principale, 0);
-        Fen_princ[PANEL_PRINCIPAL] = principale;
-        menu = GetPanelMenuBar(principale);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principale, "KAVLOR.UIR", PANEL_GRAPHE);
-        Info[0].panel = LoadPanel(principale, "KAVLOR.UIR", PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principale, "KAVLOR.UIR", PANEL_LCD);
         ASSERT_GT(Info[0].panel, 0);
         ASSERT_GT(Info[1].panel, 0);
-        Info[0].item =
-            NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        Info[1].item =
-            NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        nb_panel = 2;
-        grafic = 0;
-        DisplayPanel(principale);
-        DisplayPanel(Info[0].panel);
-        DisplayPanel(Info[1].panel);
-        SetActivePanel(Info[0].panel);
+        programme::montrer_panneaux(principale);
     }
 
     void TearDown() override {
         RemovePopup(1);
-        for (int port = 1; port <= NB_VOIES; ++port) {
-            CloseCom(port);
+        programme::fermer_ports(NB_VOIES);
+        for (int port = 1; port <= NB_VOIES; ++port)
             ::unsetenv(("KAVLOR_COM" + std::to_string(port)).c_str());
-        }
-        for (double*& tableau : point) {
-            std::free(tableau);
-            tableau = nullptr;
-        }
-        std::free(ptx);
-        ptx = nullptr;
+        programme::liberer_tableaux();
         DiscardPanel(principale);
         instruments_.clear();
         SetLocalTimeForTesting({});
@@ -101,18 +68,8 @@ class ProgrammeTest : public ::testing::Test {
     // The shared state as start-up leaves it with the default settings, in English.
     static void reinitialiser_etat() {
         reset_shared_state();
-        langue = 1;
-        const int couleurs[8] = {0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFFFF,
-                                 0x000080, 0x00FF00, 0xFF00FF, 0x808080};
-        std::memcpy(color, couleurs, sizeof color);
-        CouleurFond = 0xFFFF00;
-        Acq.capacite_max = NB_POINTS;
-        Acq.intervalle_lecture = 1;
-        Acq.intervalle_rapide = -1;
-        Acq.temps_relatif = -1;
+        programme::reglages_par_defaut();
         for (VoieMesure& voie : Mesure) {
-            voie.fenetre1 = voie.fenetre2 = -1;
-            voie.trace1 = voie.trace2 = -1;
             voie.gamme_choisie = 8;
             voie.couleur1 = 0xFF0000;
             voie.couleur2 = 0x0000FF;

@@ -6,6 +6,7 @@
 
 #include "affichag.h"
 #include "../support/app_state.h"
+#include "../support/programme.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "graph.h"
@@ -77,15 +78,8 @@ class RecordingTest : public ::testing::Test {
         RegisterCallback("test_curseur", test_curseur);
         RegisterCallback("test_sortir", test_sortir);
 
-        principale = LoadPanel(0, RECORDING_FIXTURE_UIR, PANEL_PRINCIPAL);
+        principale = programme::charger_panneaux(RECORDING_FIXTURE_UIR);
         ASSERT_GT(principale, 0);
-        Fen_princ[PANEL_PRINCIPAL] = principale;
-        menu = GetPanelMenuBar(principale);
-        Info[0].panel = LoadPanel(principale, RECORDING_FIXTURE_UIR, PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principale, RECORDING_FIXTURE_UIR, PANEL_LCD);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principale, RECORDING_FIXTURE_UIR, PANEL_GRAPHE);
-        nb_panel = 2;
-        grafic = 0;
         langue = 1;
         color[2] = 0x00FF00;
         Acq.capacite_max = NB_POINTS;
@@ -104,17 +98,11 @@ class RecordingTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        for (int port = 1; port <= NB_VOIES; ++port)
-            CloseCom(port);
+        programme::fermer_ports(NB_VOIES);
         for (int w = 2; w < nb_panel; ++w)
             DiscardPanel(Info[w].panel);
         DiscardPanel(principale);
-        for (double*& p : point) {
-            std::free(p);
-            p = nullptr;
-        }
-        std::free(ptx);
-        ptx = nullptr;
+        programme::liberer_tableaux();
         std::free(ope);
         ope = nullptr;
         SetLocalTimeForTesting({});

@@ -5,6 +5,7 @@
 
 #include "callbacks.h"
 #include "../support/app_state.h"
+#include "../support/programme.h"
 #include "expected_resources.h"
 #include "fenetre.h"
 #include "kavlor.h"
@@ -51,14 +52,6 @@ struct ChoixVoie {
     int fonction2;
 };
 
-inline int sans_effet_controle(int, int, int, void*, int, int) {
-    return 0;
-}
-inline int sans_effet_panneau(int, int, void*, int, int) {
-    return 0;
-}
-inline void sans_effet_menu(int, int, void*, int) {}
-
 class SetupTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -70,47 +63,21 @@ class SetupTest : public ::testing::Test {
         reinitialiser_etat();
         // Every name of the resource file gets a stand-in first, so that the main window
         // loads while some modules are still to come; the program's table then binds its own.
-        for (const CallbackName& nom : callbackShapes) {
-            switch (nom.shape) {
-            case CallbackShape::control: RegisterCallback(nom.name, sans_effet_controle); break;
-            case CallbackShape::panel: RegisterCallback(nom.name, sans_effet_panneau); break;
-            case CallbackShape::menu: RegisterCallback(nom.name, sans_effet_menu); break;
-            }
-        }
+        programme::callbacks_inertes(callbackShapes);
         enregistrer_callbacks();
 
-        principale = LoadPanel(0, "KAVLOR.UIR", PANEL_PRINCIPAL);
+        principale = programme::charger_panneaux("KAVLOR.UIR");
         ASSERT_GT(principale, 0);
-        Fen_princ[PANEL_PRINCIPAL] = principale;
-        menu = GetPanelMenuBar(principale);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principale, "KAVLOR.UIR", PANEL_GRAPHE);
-        Info[0].panel = LoadPanel(principale, "KAVLOR.UIR", PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principale, "KAVLOR.UIR", PANEL_LCD);
         ASSERT_GT(Fen_princ[PANEL_GRAPHE], 0);
         ASSERT_GT(Info[0].panel, 0);
         ASSERT_GT(Info[1].panel, 0);
-        Info[0].item =
-            NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        Info[1].item =
-            NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        nb_panel = 2;
-        grafic = 0;
-        DisplayPanel(principale);
-        DisplayPanel(Info[0].panel);
-        DisplayPanel(Info[1].panel);
-        SetActivePanel(Info[0].panel);
+        programme::montrer_panneaux(principale);
     }
 
     void TearDown() override {
         RemovePopup(1);
-        for (int port = 1; port <= kPortTemoin; ++port)
-            CloseCom(port);
-        for (double*& tableau : point) {
-            std::free(tableau);
-            tableau = nullptr;
-        }
-        std::free(ptx);
-        ptx = nullptr;
+        programme::fermer_ports(kPortTemoin);
+        programme::liberer_tableaux();
         DiscardPanel(principale);
         instruments_.clear();
         for (int port = 1; port <= kPortTemoin; ++port)
@@ -121,20 +88,9 @@ class SetupTest : public ::testing::Test {
     // The shared state as start-up leaves it with the default settings, in English.
     static void reinitialiser_etat() {
         reset_shared_state();
-        langue = 1;
-        const int couleurs[8] = {0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFFFF,
-                                 0x000080, 0x00FF00, 0xFF00FF, 0x808080};
-        std::memcpy(color, couleurs, sizeof color);
-        CouleurFond = 0xFFFF00;
-        Acq.capacite_max = NB_POINTS;
-        Acq.intervalle_lecture = 1;
-        Acq.intervalle_rapide = -1;
-        Acq.temps_relatif = -1;
-        for (VoieMesure& voie : Mesure) {
-            voie.fenetre1 = voie.fenetre2 = -1;
-            voie.trace1 = voie.trace2 = -1;
+        programme::reglages_par_defaut();
+        for (VoieMesure& voie : Mesure)
             voie.gamme_choisie = 8;
-        }
     }
 
     // A simulated instrument on COM port `port`.

@@ -4,6 +4,7 @@
 // fail.
 #include "declenchement.h"
 #include "../support/app_state.h"
+#include "../support/programme.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "affichag.h"
@@ -56,15 +57,8 @@ class TriggerTest : public ::testing::Test {
         RegisterCallback("test_curseur", test_controle);
         RegisterCallback("test_sortir", test_controle);
 
-        principale = LoadPanel(0, TRIGGER_FIXTURE_UIR, PANEL_PRINCIPAL);
+        principale = programme::charger_panneaux(TRIGGER_FIXTURE_UIR);
         ASSERT_GT(principale, 0);
-        Fen_princ[PANEL_PRINCIPAL] = principale;
-        menu = GetPanelMenuBar(principale);
-        Info[0].panel = LoadPanel(principale, TRIGGER_FIXTURE_UIR, PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principale, TRIGGER_FIXTURE_UIR, PANEL_LCD);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principale, TRIGGER_FIXTURE_UIR, PANEL_GRAPHE);
-        nb_panel = 2;
-        grafic = 0;
         langue = 1;
         Acq.capacite_max = NB_POINTS;
         Acq.intervalle_lecture = 1;
@@ -77,17 +71,11 @@ class TriggerTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        for (int port = 1; port <= NB_VOIES; ++port)
-            CloseCom(port);
+        programme::fermer_ports(NB_VOIES);
         for (int w = 2; w < nb_panel; ++w)
             DiscardPanel(Info[w].panel);
         DiscardPanel(principale);
-        for (double*& p : point) {
-            std::free(p);
-            p = nullptr;
-        }
-        std::free(ptx);
-        ptx = nullptr;
+        programme::liberer_tableaux();
         SetLocalTimeForTesting({});
     }
 
