@@ -2,6 +2,7 @@
 // settings on exit) and the computed curves, on the panels of the program's resource file.
 #include "options_menu.h"
 #include "../support/app_state.h"
+#include "../support/programme.h"
 
 #include "callbacks.h"
 #include "fenetre.h"
@@ -113,37 +114,19 @@ class Options : public ::testing::Test {
     void SetUp() override {
         reinitialiser_etat();
         appels_site_web.clear();
-        principale = LoadPanel(0, kFichierUir, PANEL_PRINCIPAL);
+        principale = programme::charger_panneaux(kFichierUir);
         ASSERT_GT(principale, 0);
-        Fen_princ[PANEL_PRINCIPAL] = principale;
-        menu = GetPanelMenuBar(principale);
         Fen_princ[PANEL_EXPORT] = LoadPanel(0, kFichierUir, PANEL_EXPORT);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principale, kFichierUir, PANEL_GRAPHE);
-        Info[0].panel = LoadPanel(principale, kFichierUir, PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principale, kFichierUir, PANEL_LCD);
         ASSERT_GT(Fen_princ[PANEL_EXPORT], 0);
         ASSERT_GT(Fen_princ[PANEL_GRAPHE], 0);
         ASSERT_GT(Info[0].panel, 0);
         ASSERT_GT(Info[1].panel, 0);
-        Info[0].item =
-            NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        Info[1].item =
-            NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        nb_panel = 2;
-        grafic = 0;
-        DisplayPanel(principale);
-        DisplayPanel(Info[0].panel);
-        DisplayPanel(Info[1].panel);
+        programme::montrer_panneaux(principale, false);
     }
 
     void TearDown() override {
         RemovePopup(1);
-        for (double*& tableau : point) {
-            std::free(tableau);
-            tableau = nullptr;
-        }
-        std::free(ptx);
-        ptx = nullptr;
+        programme::liberer_tableaux();
         std::free(ope);
         ope = nullptr;
         DiscardPanel(principale);

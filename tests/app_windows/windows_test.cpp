@@ -2,6 +2,7 @@
 // bar's time axis and the data-window preparation, on panels of a small resource file.
 #include "fenetre.h"
 #include "../support/app_state.h"
+#include "../support/programme.h"
 
 #include "fichiers.h"
 #include "graph.h"
@@ -83,35 +84,17 @@ class Windows : public ::testing::Test {
         Acq.intervalle_rapide = -1;
         Acq.temps_relatif = -1;
 
-        principal_ = LoadPanel(0, WINDOWS_FIXTURE_UIR, PANEL_PRINCIPAL);
+        principal_ = programme::charger_panneaux(WINDOWS_FIXTURE_UIR);
         ASSERT_GT(principal_, 0);
-        Fen_princ[PANEL_PRINCIPAL] = principal_;
-        menu = GetPanelMenuBar(principal_);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principal_, WINDOWS_FIXTURE_UIR, PANEL_GRAPHE);
-        Info[0].panel = LoadPanel(principal_, WINDOWS_FIXTURE_UIR, PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principal_, WINDOWS_FIXTURE_UIR, PANEL_LCD);
         ASSERT_GT(Fen_princ[PANEL_GRAPHE], 0);
         ASSERT_GT(Info[0].panel, 0);
         ASSERT_GT(Info[1].panel, 0);
-        Info[0].item =
-            NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        Info[1].item =
-            NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        nb_panel = 2;
-        grafic = 0;
-        DisplayPanel(principal_);
-        DisplayPanel(Info[0].panel);
-        DisplayPanel(Info[1].panel);
+        programme::montrer_panneaux(principal_, false);
         SetMainSize(580, 350);
     }
 
     void TearDown() override {
-        for (double*& array : point) {
-            std::free(array);
-            array = nullptr;
-        }
-        std::free(ptx);
-        ptx = nullptr;
+        programme::liberer_tableaux();
         DiscardPanel(principal_);
     }
 

@@ -74,14 +74,14 @@ inline int charger_panneaux(const char* uir) {
 }
 
 // The Window-menu items of the data table and the LCD view, then the main window and both
-// shown with the data table active, as start-up ends.
-inline void montrer_panneaux(int principale) {
+// shown, with the data table made the active window (`activer`) as start-up's tiling does.
+inline void montrer_panneaux(int principale, bool activer = true) {
     Info[0].item = NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
     Info[1].item = NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
     DisplayPanel(principale);
     DisplayPanel(Info[0].panel);
     DisplayPanel(Info[1].panel);
-    SetActivePanel(Info[0].panel);
+    if (activer) SetActivePanel(Info[0].panel);
 }
 
 // The sample arrays and the x index released, as quitting does.
