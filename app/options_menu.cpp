@@ -182,13 +182,7 @@ void tracer_courbe(int k) {
         return;
     }
     if (ptx == nullptr) return;
-    switch (k) {
-    case OPERATION_SOMME: Add1D(x, y, n, ope); break;
-    case OPERATION_DIFFERENCE: Sub1D(x, y, n, ope); break;
-    case OPERATION_PRODUIT: Mul1D(x, y, n, ope); break;
-    // Division stops at the first zero divisor; from there on ope, made anew, keeps its 0.
-    default: Div1D(x, y, n, ope); break;
-    }
+    calculer_courbe(k, x, y, n);
     courbe.trace = PlotXY(panel, GRAPHE_COURBES, ptx, ope, n, color[2]);
 }
 
@@ -232,6 +226,24 @@ void valider_fonction(int panel) {
 }
 
 } // namespace
+
+void calculer_courbe(int k, const double* a, const double* b, int n) {
+    switch (k) {
+    case OPERATION_SOMME: Add1D(a, b, n, ope); break;
+    case OPERATION_DIFFERENCE: Sub1D(a, b, n, ope); break;
+    case OPERATION_PRODUIT: Mul1D(a, b, n, ope); break;
+    default: {
+        // Division stops at the first zero divisor. ope is shared by the four curves: from
+        // there on the quotient shows 0, not what another curve left there.
+        int premier_zero = -1;
+        Div1D(a, b, n, ope, &premier_zero);
+        if (premier_zero >= 0)
+            for (int j = premier_zero; j < n; ++j)
+                ope[j] = 0.0;
+        break;
+    }
+    }
+}
 
 void Gestion_options(int menuBar, int menuItem, void* /*callbackData*/, int /*panel*/) {
     switch (menuItem) {

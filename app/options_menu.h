@@ -22,6 +22,11 @@ enum {
     OPERATION_QUOTIENT = 4,
 };
 
+// The values of computed curve k (OPERATION_SOMME..OPERATION_QUOTIENT) over readings 0..n-1 of
+// displays a and b, into ope: a + b, a - b, a * b or a / b. The quotient is 0 from the first
+// zero divisor on, whatever ope held there.
+void calculer_courbe(int k, const double* a, const double* b, int n);
+
 // Menu callback of the Options menu: Export to Excel (shows the export panel with the export
 // directory and the proposed sheet name), Functions setup (opens the Functions dialog), WEB
 // server (opens its dialog), Save settings on exit (toggles its check mark); every other item

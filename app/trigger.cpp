@@ -3,7 +3,6 @@
 #include "trigger.h"
 
 #include "affichag.h"
-#include "analysis.h"
 #include "erreur.h"
 #include "fenetre.h"
 #include "fmt.h"
@@ -11,6 +10,7 @@
 #include "kavlor.h"
 #include "kv517.h"
 #include "kv517_wire.h"
+#include "options_menu.h"
 #include "rs232.h"
 #include "ui.h"
 #include "ui_extension.h"
@@ -155,30 +155,16 @@ void recalculer_courbes(int n) {
         // A curve whose sources are no longer recorded, or without its result array, is left as it
         // stands.
         if (!source_valide(c.source1) || !source_valide(c.source2)) continue;
-        if (k > 0 && ope == nullptr) continue;
+        if (k != OPERATION_XY && ope == nullptr) continue;
         const int panel = Info[c.index_fenetre].panel;
         DeleteGraphPlot(panel, GRAPHE_COURBES, -1);
         const double* a = point[c.source1];
         const double* b = point[c.source2];
-        if (k == 0) {
+        if (k == OPERATION_XY) {
             c.trace = PlotXY(panel, GRAPHE_COURBES, a, b, nb, color[2]);
             continue;
         }
-        switch (k) {
-        case 1: Add1D(a, b, nb, ope); break;
-        case 2: Sub1D(a, b, nb, ope); break;
-        case 3: Mul1D(a, b, nb, ope); break;
-        default: {
-            // ope is shared by the four curves: from a zero divisor on the quotient shows 0, not
-            // what another curve left there.
-            int premier_zero = -1;
-            Div1D(a, b, nb, ope, &premier_zero);
-            if (premier_zero >= 0)
-                for (int j = premier_zero; j < nb; ++j)
-                    ope[j] = 0.0;
-            break;
-        }
-        }
+        calculer_courbe(k, a, b, nb);
         c.trace = PlotXY(panel, GRAPHE_COURBES, ptx, ope, nb, color[2]);
         elargir_si_depasse(c.index_fenetre);
     }
