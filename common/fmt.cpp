@@ -152,26 +152,29 @@ Parse ParseModifiers(std::string_view format, std::size_t& pos, Arguments& args,
     return Parse::Ok;
 }
 
-// A leading "%s<" or "%s>" (with modifiers): returns '<', '>' or 0 when the format has none,
-// and leaves pos after it.
-char PeekDirection(std::string_view format) {
-    if (format.substr(0, 2) != "%s") return 0;
-    std::size_t pos = 2;
-    if (pos < format.size() && format[pos] == '[') {
-        const std::size_t close = format.find(']', pos);
-        if (close == std::string_view::npos) return 0;
-        pos = close + 1;
+// The leading "%s<" (Fmt, FmtFile) or "%s>" (Scan, ScanFile) that names the target or source
+// itself, parsed once for the four services. `wanted` is the caller's direction: the other one
+// is a malformed format, and so are modifiers where the caller takes none (`m` null: a file).
+// Leaves pos after it, at 0 when the format has none.
+Parse ParseDirection(std::string_view format, char wanted, std::size_t& pos, Arguments& args,
+                     Modifiers* m) {
+    pos = 0;
+    if (format.substr(0, 2) != "%s") return Parse::Ok;
+    std::size_t end = 2;
+    if (end < format.size() && format[end] == '[') {
+        const std::size_t close = format.find(']', end);
+        if (close == std::string_view::npos) return Parse::Ok;
+        end = close + 1;
     }
-    if (pos < format.size() && (format[pos] == '<' || format[pos] == '>')) return format[pos];
-    return 0;
-}
-
-Parse ParseDirection(std::string_view format, std::size_t& pos, Arguments& args, Modifiers& m,
-                     char& direction) {
-    direction = PeekDirection(format);
-    if (!direction) return Parse::Ok;
+    if (end >= format.size() || (format[end] != '<' && format[end] != '>')) return Parse::Ok;
+    if (format[end] != wanted) return Parse::BadFormat;
+    if (!m) {
+        if (end != 2) return Parse::BadFormat;
+        pos = end + 1;
+        return Parse::Ok;
+    }
     pos = 2;
-    const Parse parsed = ParseModifiers(format, pos, args, m);
+    const Parse parsed = ParseModifiers(format, pos, args, *m);
     ++pos; // '<' or '>'
     return parsed;
 }
@@ -626,12 +629,7 @@ int FormatToString(std::string_view target, const char* format, std::span<const 
     Arguments args(values);
     Modifiers targetModifiers;
     std::size_t pos = 0;
-    char direction = 0;
-    const Parse parsed = ParseDirection(spec, pos, args, targetModifiers, direction);
-    if (direction == '>') {
-        result.assign(target);
-        return kFmtBadFormat;
-    }
+    const Parse parsed = ParseDirection(spec, '<', pos, args, &targetModifiers);
     if (parsed != Parse::Ok) {
         result.assign(target);
         return ErrorCode(parsed);
@@ -655,9 +653,7 @@ int ScanFromString(std::string_view source, const char* format, std::span<const 
     Arguments args(outputs);
     Modifiers sourceModifiers;
     std::size_t pos = 0;
-    char direction = 0;
-    const Parse parsed = ParseDirection(spec, pos, args, sourceModifiers, direction);
-    if (direction == '<') return kFmtBadFormat;
+    const Parse parsed = ParseDirection(spec, '>', pos, args, &sourceModifiers);
     if (parsed != Parse::Ok) return ErrorCode(parsed);
     if (sourceModifiers.start > 0) source.remove_prefix(ByteOffset(source, sourceModifiers.start));
     if (sourceModifiers.width >= 0)
@@ -670,16 +666,11 @@ int FormatToFile(int file, const char* format, std::span<const Value> values) {
     if (!format) return kFmtBadFormat;
     const std::string_view spec(format);
     // The file itself is the target: "%s<" may open the format, without modifiers.
+    Arguments args(values);
     std::size_t pos = 0;
-    const char direction = PeekDirection(spec);
-    if (direction == '>') return kFmtBadFormat;
-    if (direction == '<') {
-        if (spec.substr(0, 3) != "%s<") return kFmtBadFormat;
-        pos = 3;
-    }
+    if (ParseDirection(spec, '<', pos, args, nullptr) != Parse::Ok) return kFmtBadFormat;
     TextFile* textFile = FindTextFile(file);
     if (!textFile || !textFile->CanWrite()) return kFmtFileError;
-    Arguments args(values);
     std::string text;
     const int count = FormatBody(spec, pos, args, text);
     if (!textFile->Write(text)) return kFmtFileError;
@@ -689,16 +680,12 @@ int FormatToFile(int file, const char* format, std::span<const Value> values) {
 int ScanFromFile(int file, const char* format, std::span<const Output> outputs) {
     if (!format) return kFmtBadFormat;
     const std::string_view spec(format);
+    // The file itself is the source: "%s>" may open the format, without modifiers.
+    Arguments args(outputs);
     std::size_t pos = 0;
-    const char direction = PeekDirection(spec);
-    if (direction == '<') return kFmtBadFormat;
-    if (direction == '>') {
-        if (spec.substr(0, 3) != "%s>") return kFmtBadFormat;
-        pos = 3;
-    }
+    if (ParseDirection(spec, '>', pos, args, nullptr) != Parse::Ok) return kFmtBadFormat;
     TextFile* textFile = FindTextFile(file);
     if (!textFile || !textFile->CanRead()) return kFmtFileError;
-    Arguments args(outputs);
     FileSource reader(*textFile);
     return ScanBody(spec, pos, args, reader);
 }

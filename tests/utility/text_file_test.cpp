@@ -249,3 +249,23 @@ TEST_F(TextFiles, WritingAfterReadingToTheEndAppends) {
     CloseFile(file);
     EXPECT_EQ(ReadAll(Path("KAVLOR.INI")), "0\r\n2\r\n__1 /A.DAT\r\n\r\n\r\n\r\n");
 }
+
+TEST_F(TextFiles, TheFileNamesItselfOnlyInItsOwnDirectionAndWithoutModifiers) {
+    const int out = OpenFile(Path("named.txt"), FILE_WRITE_ONLY, FILE_TRUNCATE);
+    ASSERT_GT(out, 0);
+    EXPECT_EQ(FmtFile(out, "%s>%i\n", 1), kFmtBadFormat);
+    EXPECT_EQ(FmtFile(out, "%s[w3]<%i\n", 2), kFmtBadFormat);
+    EXPECT_EQ(FmtFile(out, "%s<%i\n", 7), 1);
+    CloseFile(out);
+    EXPECT_EQ(ReadAll(Path("named.txt")), "7\r\n");
+
+    const int in = OpenFile(Path("named.txt"), FILE_READ_ONLY, FILE_OPEN_AS_IS);
+    ASSERT_GT(in, 0);
+    int number = 0;
+    EXPECT_EQ(ScanFile(in, "%s<%i", &number), kFmtBadFormat);
+    EXPECT_EQ(ScanFile(in, "%s[w1]>%i", &number), kFmtBadFormat);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(ScanFile(in, "%s>%i", &number), 1);
+    EXPECT_EQ(number, 7);
+    CloseFile(in);
+}
