@@ -20,9 +20,12 @@
 #include "fmt.h"
 #include "kavlor.h"
 #include "langue.h"
+#include "textes.h"
 #include "ui.h"
+#include "ui_extension.h"
 #include "utility.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,53 +39,120 @@ constexpr int kDerniereFonction2 = 10;
 constexpr int kDernierTypeDeclench = 8;
 constexpr int kDeclenchTempsRelatif = 7;
 constexpr int kDeclenchTempsAbsolu = 8;
+// The limits of what the program's own dialogs give (a larger value comes from a hand-edited or
+// damaged file, and some would overflow the arithmetic done on them).
+constexpr int kDernierPort = 99;       // the Communication dialog's COM ports
+constexpr int kGammeAuto = 8;          // the range choices 0 to 7, and 8 automatic
+constexpr int kIntervalleMax = 3600;   // 1 h, the longest reading interval offered
+constexpr double kNiveauMax = 1e99;    // the level fields of the Setup dialogs
+constexpr double kDelaiMax = 362439.0; // 99:99:99, the longest relative delay typed
+constexpr int kDerniereClasse = 3;     // absolute date and time
+constexpr int kPeriodeWebMax = 1440;   // minutes
+constexpr int kConnexionsWebMax = 1000;
+constexpr int kCouleurMax = 0xFFFFFF;
+constexpr int kDernierZoom = VAL_MAXIMIZE;
+constexpr int kCoordonneeMax = 32767; // of a window, in pixels (X11 coordinates are 16-bit)
+// The line between the window values and the recent files.
+constexpr const char* kSeparateur = "***";
+// Line 29, the separator: the recent files follow it.
+constexpr int kLigneSeparateur = 29;
 
 bool dans(int valeur, int min, int max) {
     return valeur >= min && valeur <= max;
+}
+
+bool dans(double valeur, double min, double max) {
+    return valeur >= min && valeur <= max; // false for NaN
 }
 
 bool type_tri_connu(int type) {
     return type == 0 || type == 1 || type == 2 || type == 5 || type == 6;
 }
 
-// The file is written by hand as well as by the program: a value that indexes a table and lies
-// outside it takes its default, so that no later lookup reads past a table.
-void ramener_dans_les_tables() {
+// The file is written by hand as well as by the program: a value outside what the program can
+// give takes its default, so that no later lookup reads past a table and no product overflows.
+void ramener_dans_les_bornes() {
     if (!dans(langue, 0, kDerniereLangue)) langue = kLangueDefaut;
+    if (!dans(Acq.intervalle_lecture, -1, kIntervalleMax)) Acq.intervalle_lecture = 1;
+    if (!dans(Acq.intervalle_rapide, -1, kIntervalleMax)) Acq.intervalle_rapide = -1;
     if (!dans(Acq.voie_rapide, 0, NB_VOIES - 1)) Acq.voie_rapide = 0;
+    if (!dans(Acq.seuil_rapide, 0.0, kNiveauMax)) Acq.seuil_rapide = 0.0;
     for (VoieMesure& voie : Mesure) {
+        if (!dans(voie.port, 0, kDernierPort)) voie.port = 0;
         if (!dans(voie.fonction1, 0, kDerniereFonction1)) voie.fonction1 = 0;
+        if (!dans(voie.gamme_choisie, 0, kGammeAuto)) voie.gamme_choisie = kGammeAuto;
         if (!dans(voie.fonction2, 0, kDerniereFonction2)) voie.fonction2 = 0;
         if (!dans(voie.fenetre1, -1, NB_FENETRES - 1)) voie.fenetre1 = -1;
         if (!dans(voie.fenetre2, -1, NB_FENETRES - 1)) voie.fenetre2 = -1;
         if (!dans(voie.type_declench, 0, kDernierTypeDeclench)) voie.type_declench = 0;
+        for (double* niveau : {&voie.niveau_declench1, &voie.niveau_declench2, &voie.niveau_tri1,
+                               &voie.niveau_tri2}) {
+            if (!dans(*niveau, -kNiveauMax, kNiveauMax)) *niveau = 0.0;
+        }
         if (!type_tri_connu(voie.type_tri)) voie.type_tri = 0;
     }
+    if (!dans(Acq.delai, 0.0, kDelaiMax)) Acq.delai = 0.0;
+    if (!dans(Acq.classe_declench, 0, kDerniereClasse)) Acq.classe_declench = 0;
+    // Not touched by the defaults: zero, as before any file was read.
+    if (!dans(Web.periode_min, 0, kPeriodeWebMax)) Web.periode_min = 0;
+    if (!dans(Web.connexions, 0, kConnexionsWebMax)) Web.connexions = 0;
+    for (int k = 0; k < NB_COULEURS; k++) {
+        if (!dans(color[k], 0, kCouleurMax)) color[k] = couleurs_par_defaut[k];
+    }
+    if (!dans(rep[4], VAL_NO_ZOOM, kDernierZoom)) rep[4] = VAL_NO_ZOOM;
 }
 
-// Reads lines 1 to 33 (30 to 33 only when the group check of lines 23 to 29 passes). Returns
-// false when the file cannot be opened or is damaged.
+// The main window opens where the user can reach it: a geometry beyond any screen's size, or
+// off every screen (another screen set-up, a hand-edited file), takes the default one.
+void ramener_sur_un_ecran() {
+    const bool mesurable = dans(rep[0], -kCoordonneeMax, kCoordonneeMax) &&
+                           dans(rep[1], -kCoordonneeMax, kCoordonneeMax) &&
+                           dans(rep[2], 1, kCoordonneeMax) && dans(rep[3], 1, kCoordonneeMax);
+    if (mesurable && GeometryOnScreen(rep[0], rep[1], rep[2], rep[3])) return;
+    rep[0] = 25;
+    rep[1] = 5;
+    rep[2] = 350;
+    rep[3] = 580;
+}
+
+// Reads lines 1 to 33 (30 to 33 only when lines 23 to 29 are whole), each line with its own
+// format. Returns false when the file cannot be opened or is damaged: a line missing, added or
+// holding fewer values than its place needs, or a line 29 that is not the separator, would
+// shift the lines after it into the wrong fields. A file that ends after the six window values
+// (line 28) is whole and has no recent files.
 bool lire_fichier(int& drapeau) {
     const int fichier = OpenFile(rep_ini, FILE_READ_ONLY, FILE_OPEN_AS_IS);
     if (fichier < 0) return false;
-    ScanFile(fichier, "%i\n%i\n%i\n%i\n%f\n", &drapeau, &Acq.intervalle_lecture,
-             &Acq.intervalle_rapide, &Acq.voie_rapide, &Acq.seuil_rapide);
+    std::string ligne;
+    const auto suivante = [&] { return ReadLine(fichier, ligne) >= 0; };
+    // The next line must convert `attendus` values.
+    const auto lire = [&](const char* format, int attendus, auto... valeurs) {
+        return suivante() && Scan(ligne, format, valeurs...) == attendus;
+    };
+    bool intact = lire("%i", 1, &drapeau) && lire("%i", 1, &Acq.intervalle_lecture) &&
+                  lire("%i", 1, &Acq.intervalle_rapide) && lire("%i", 1, &Acq.voie_rapide) &&
+                  lire("%f", 1, &Acq.seuil_rapide);
     for (VoieMesure& voie : Mesure) {
-        ScanFile(fichier, "%i%i%i%i%i%i%i%f%f%i%f%f\n", &voie.port, &voie.fonction1,
-                 &voie.gamme_choisie, &voie.fonction2, &voie.fenetre1, &voie.fenetre2,
-                 &voie.type_declench, &voie.niveau_declench1, &voie.niveau_declench2,
-                 &voie.type_tri, &voie.niveau_tri1, &voie.niveau_tri2);
+        intact =
+            intact && lire("%i%i%i%i%i%i%i%f%f%i%f%f", 12, &voie.port, &voie.fonction1,
+                           &voie.gamme_choisie, &voie.fonction2, &voie.fenetre1, &voie.fenetre2,
+                           &voie.type_declench, &voie.niveau_declench1, &voie.niveau_declench2,
+                           &voie.type_tri, &voie.niveau_tri1, &voie.niveau_tri2);
     }
-    ScanFile(fichier, "%f\n%i\n%i\n", &Acq.delai, &Acq.classe_declench, &Acq.temps_relatif);
-    ScanFile(fichier, "%s[t10]\n", Excel.repertoire);
-    ScanFile(fichier, "%i%i\n", &Web.periode_min, &Web.connexions);
+    intact = intact && lire("%f", 1, &Acq.delai) && lire("%i", 1, &Acq.classe_declench) &&
+             lire("%i", 1, &Acq.temps_relatif);
+    intact = intact && suivante();
+    if (intact) Scan(ligne, "%s[t10]", Excel.repertoire); // an empty line leaves it as it is
+    intact = intact && lire("%i%i", 2, &Web.periode_min, &Web.connexions);
     for (int& couleur : color)
-        ScanFile(fichier, "%i\n", &couleur);
-    const int lus = ScanFile(fichier, "%i\n%i\n%i\n%i\n%i\n%i\n***\n", &langue, &rep[0], &rep[1],
-                             &rep[2], &rep[3], &rep[4]);
-    const bool intact = lus == 6;
-    if (intact) {
-        ScanFile(fichier, "%s[t10]\n%s[t10]\n%s[t10]\n%s[t10]\n", nom[0], nom[1], nom[2], nom[3]);
+        intact = intact && lire("%i", 1, &couleur);
+    intact = intact && lire("%i", 1, &langue);
+    for (int& valeur : rep)
+        intact = intact && lire("%i", 1, &valeur);
+    if (intact && suivante()) {
+        intact = ligne.rfind(kSeparateur, 0) == 0; // as the format "***\n" reads it
+        for (int k = 0; intact && k < NB_RECENTS && suivante(); k++)
+            Scan(ligne, "%s[t10]", nom[k]);
     }
     CloseFile(fichier);
     return intact;
@@ -112,15 +182,12 @@ bool ecrit_par_le_programme(std::vector<std::string>& lignes) {
 
 // The partial update of a file written by other means (LF line ends, for one): writing "0" and
 // CR LF in place would run into the second line, so the file is written again, line by line,
-// with the same changes: "0" first, the recent files after the *** line (at the end without
-// one), every other line kept.
+// with the same changes: "0" first, the recent files after the separator line (at the end of a
+// shorter file), every other line kept.
 void reecrire_avec_recents(std::vector<std::string> lignes) {
     if (lignes.empty()) lignes.emplace_back();
     lignes[0] = "0";
-    std::size_t suivante = 1;
-    while (suivante < lignes.size() && lignes[suivante] != "***")
-        suivante++;
-    if (suivante < lignes.size()) suivante++;
+    std::size_t suivante = std::min<std::size_t>(kLigneSeparateur, lignes.size());
     for (int k = 0; k < NB_RECENTS; k++, suivante++) {
         if (suivante < lignes.size()) {
             lignes[suivante] = nom[k];
@@ -136,6 +203,32 @@ void reecrire_avec_recents(std::vector<std::string> lignes) {
     for (const std::string& ligne : lignes)
         WriteLine(fichier, ligne);
     CloseFile(fichier);
+}
+
+// Sauvegarde_Ini with the outcome: false when a line could not be written.
+bool ecrire_reglages(int fichier) {
+    bool ecrit = FmtFile(fichier, "1\n") >= 0;
+    ecrit = FmtFile(fichier, "%i\n%i\n%i\n%f\n", Acq.intervalle_lecture, Acq.intervalle_rapide,
+                    Acq.voie_rapide, Acq.seuil_rapide) >= 0 &&
+            ecrit;
+    for (const VoieMesure& voie : Mesure) {
+        ecrit = FmtFile(fichier, "%i %i %i %i -1 -1 %i %f %f %i %f %f\n", voie.port, voie.fonction1,
+                        voie.gamme_choisie, voie.fonction2, voie.type_declench,
+                        voie.niveau_declench1, voie.niveau_declench2, voie.type_tri,
+                        voie.niveau_tri1, voie.niveau_tri2) >= 0 &&
+                ecrit;
+    }
+    ecrit =
+        FmtFile(fichier, "%f\n%i\n%i\n", Acq.delai, Acq.classe_declench, Acq.temps_relatif) >= 0 &&
+        ecrit;
+    ecrit = FmtFile(fichier, "%s\n", Excel.repertoire) >= 0 && ecrit;
+    ecrit = FmtFile(fichier, "%i %i\n", Web.periode_min, Web.connexions) >= 0 && ecrit;
+    for (const int couleur : color)
+        ecrit = FmtFile(fichier, "%i\n", couleur) >= 0 && ecrit;
+    ecrit = FmtFile(fichier, "%s<%i\n%i\n%i\n%i\n%i\n%i\n***\n%s\n%s\n%s\n%s\n", langue, rep[0],
+                    rep[1], rep[2], rep[3], rep[4], nom[0], nom[1], nom[2], nom[3]) >= 0 &&
+            ecrit;
+    return ecrit;
 }
 
 } // namespace
@@ -177,21 +270,7 @@ void valeur_par_defaut() {
 }
 
 void Sauvegarde_Ini(int file) {
-    FmtFile(file, "1\n");
-    FmtFile(file, "%i\n%i\n%i\n%f\n", Acq.intervalle_lecture, Acq.intervalle_rapide,
-            Acq.voie_rapide, Acq.seuil_rapide);
-    for (const VoieMesure& voie : Mesure) {
-        FmtFile(file, "%i %i %i %i -1 -1 %i %f %f %i %f %f\n", voie.port, voie.fonction1,
-                voie.gamme_choisie, voie.fonction2, voie.type_declench, voie.niveau_declench1,
-                voie.niveau_declench2, voie.type_tri, voie.niveau_tri1, voie.niveau_tri2);
-    }
-    FmtFile(file, "%f\n%i\n%i\n", Acq.delai, Acq.classe_declench, Acq.temps_relatif);
-    FmtFile(file, "%s\n", Excel.repertoire);
-    FmtFile(file, "%i %i\n", Web.periode_min, Web.connexions);
-    for (const int couleur : color)
-        FmtFile(file, "%i\n", couleur);
-    FmtFile(file, "%s<%i\n%i\n%i\n%i\n%i\n%i\n***\n%s\n%s\n%s\n%s\n", langue, rep[0], rep[1],
-            rep[2], rep[3], rep[4], nom[0], nom[1], nom[2], nom[3]);
+    ecrire_reglages(file);
 }
 
 void charge_config() {
@@ -200,7 +279,7 @@ void charge_config() {
 
     int drapeau = 0;
     const bool intact = lire_fichier(drapeau);
-    ramener_dans_les_tables(); // before the report, which shows in the language read
+    ramener_dans_les_bornes(); // before the report, which shows in the language read
     if (!intact) {
         Popup_erreur(0);
         DeleteFile(rep_ini);
@@ -213,6 +292,7 @@ void charge_config() {
         }
     }
 
+    ramener_sur_un_ecran();
     const int principal = panneau_principal();
     if (rep[4] != 0) {
         SetPanelAttribute(principal, ATTR_WINDOW_ZOOM, rep[4]);
@@ -243,10 +323,15 @@ void charge_config() {
     CVI_GetSystemTime(&heures, &minutes, &secondes);
     Acq.seconde_depart = heures * 3600 + minutes * 60 + secondes;
 
-    // In manual mode (-1) the reading timer never runs: its interval stays as it is.
+    // In manual mode (-1) the reading timer never runs, and without high-speed mode (-1) the
+    // high-speed timer: their intervals stay as they are.
     if (Acq.intervalle_lecture >= 0) {
         SetCtrlAttribute(principal, TIMER_LECTURE, ATTR_INTERVAL,
                          Acq.intervalle_lecture == 0 ? 0.5 : double(Acq.intervalle_lecture));
+    }
+    if (Acq.intervalle_rapide >= 0) {
+        SetCtrlAttribute(principal, TIMER_RAPIDE, ATTR_INTERVAL,
+                         Acq.intervalle_rapide == 0 ? 0.5 : double(Acq.intervalle_rapide));
     }
 
     for (VoieMesure& voie : Mesure) {
@@ -273,7 +358,7 @@ void sauvegarde_config_complete() {
     const int fichier = OpenFile(rep_ini, FILE_WRITE_ONLY, FILE_TRUNCATE);
     if (fichier < 0) {
         // The settings of this run would be lost without a word: say so.
-        Popup_erreur(0);
+        Popup_erreur(ERREUR_ECRITURE_REGLAGES);
         return;
     }
     const int principal = panneau_principal();
@@ -282,8 +367,8 @@ void sauvegarde_config_complete() {
     GetPanelAttribute(principal, ATTR_HEIGHT, &rep[2]);
     GetPanelAttribute(principal, ATTR_WIDTH, &rep[3]);
     GetPanelAttribute(principal, ATTR_WINDOW_ZOOM, &rep[4]);
-    Sauvegarde_Ini(fichier);
-    CloseFile(fichier);
+    const bool ecrit = ecrire_reglages(fichier);
+    if (CloseFile(fichier) != 0 || !ecrit) Popup_erreur(ERREUR_ECRITURE_REGLAGES);
 }
 
 void sauvegarde_config_partielle() {
@@ -298,8 +383,10 @@ void sauvegarde_config_partielle() {
         return;
     }
     FmtFile(fichier, "%s<0\n");
+    // The recent files follow the separator line, found by its place: a text line above it may
+    // read "***" too. A shorter file gets them at its end.
     std::string ligne;
-    while (ReadLine(fichier, ligne) >= 0 && ligne != "***") {
+    for (int numero = 2; numero <= kLigneSeparateur && ReadLine(fichier, ligne) >= 0; numero++) {
     }
     FmtFile(fichier, "%s\n%s\n%s\n%s\n", nom[0], nom[1], nom[2], nom[3]);
     CloseFile(fichier);

@@ -294,6 +294,7 @@ const char* const erreur[NB_ERREURS * NB_LANGUES] = {
     "Pas de canal actif", "No chanel enabled", "Alle Kanäle sind geschlossen", "No hay canal activo", "Nessun canale attivo", // 29
     "Vitesse d'acquisition trop rapide", "Acquisition speed to fast", "Erfassungsgeschwindigkeit zu schnelle", "Velocidad de adquisición demasiado rápida", "Velocità di acquisizione troppo elevata", // 30
     "Adresse réseau du PC introuvable", "Network address of the PC not found", "Netzwerkadresse des PCs nicht gefunden", "Dirección de red del PC no encontrada", "Impossibile trovare l'indirizzo di rete del PC", // 31
+    "Impossible d'écrire le fichier KAVLOR.INI", "File KAVLOR.INI could not be written", "Datei KAVLOR.INI konnte nicht geschrieben werden", "No se pudo escribir el fichero KAVLOR.INI", "Impossibile scrivere il file KAVLOR.INI", // 32
 };
 
 // clang-format on

@@ -1005,6 +1005,7 @@ int SetNumericAttribute(Control& target, int attribute, double value) {
     case ATTR_HEIGHT:
     case ATTR_WIDTH: {
         if (!body) return UIE_NOT_SUPPORTED;
+        if (!GeometryValueAllowed(attribute, whole)) return UIE_INVALID_VALUE;
         int top = body->y(), left = body->x(), width = body->width(), height = body->height();
         (attribute == ATTR_TOP      ? top
          : attribute == ATTR_LEFT   ? left

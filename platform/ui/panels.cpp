@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -591,10 +593,28 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceId) {
     return handle;
 }
 
+bool GeometryOnScreen(int top, int left, int height, int width) {
+    constexpr long long kVisibleEdge = 50;
+    if (height <= 0 || width <= 0) return false;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (top < area.top() || top > area.bottom()) continue;
+        // In 64 bits: the right edge of a window at the far right of the int range.
+        const long long from = std::max<long long>(left, area.left());
+        const long long to = std::min<long long>(static_cast<long long>(left) + width,
+                                                 static_cast<long long>(area.right()) + 1);
+        if (to - from >= std::min<long long>(width, kVisibleEdge)) return true;
+    }
+    return false;
+}
+
 int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, int left) {
     Panel* source = FindPanel(panel);
     if (!source) return UIE_INVALID_PANEL;
     if (destParentPanel != 0 && !FindPanel(destParentPanel)) return UIE_INVALID_PARENT;
+    if ((top != VAL_KEEP_SAME_POSITION && !GeometryValueAllowed(ATTR_TOP, top)) ||
+        (left != VAL_KEEP_SAME_POSITION && !GeometryValueAllowed(ATTR_LEFT, left)))
+        return UIE_INVALID_VALUE;
     const QRect sourceRect = ClientRect(*source);
     QJsonObject definition = source->definition;
     definition.remove("menuBar"); // built below from the source's own definition
@@ -718,6 +738,7 @@ int GetPanelMenuBar(int panel) {
 int SetPanelAttribute(int panel, int attribute, int value) {
     Panel* target = FindPanel(panel);
     if (!target) return UIE_INVALID_PANEL;
+    if (!GeometryValueAllowed(attribute, value)) return UIE_INVALID_VALUE;
     QRect rect = ClientRect(*target);
     switch (attribute) {
     case ATTR_TOP: rect.moveTop(value); break;

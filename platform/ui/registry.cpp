@@ -159,6 +159,16 @@ int ToInt(double value) {
         std::clamp(std::round(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
+bool GeometryValueAllowed(int attribute, int value) {
+    switch (attribute) {
+    case ATTR_TOP:
+    case ATTR_LEFT: return value >= -kMaxCoordinate && value <= kMaxCoordinate;
+    case ATTR_HEIGHT:
+    case ATTR_WIDTH: return value <= kMaxCoordinate; // a negative size counts as 0
+    default: return true;
+    }
+}
+
 QString FromUtf8(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
 }

@@ -38,6 +38,11 @@ void RegisterAttributeHandlers(AttributeSetter setter, AttributeGetter getter);
 using WidgetDuplicator = std::function<QWidget*(QWidget* source, QWidget* destinationPanelWidget)>;
 void RegisterWidgetDuplicator(WidgetDuplicator duplicator);
 
+// True when a top-level panel whose client area had this geometry would show the top edge of
+// that area on one of the screens (its available part) over at least 50 pixels, or over its
+// whole width when narrower: the user can then reach the window. False without a screen.
+bool GeometryOnScreen(int top, int left, int height, int width);
+
 // The client area of a panel (where its controls and child panels sit); nullptr when stale.
 QWidget* PanelWidget(int panel);
 // The widget of a control; nullptr when stale.

@@ -240,6 +240,13 @@ void DestroyMenuBar(int handle);
 // program or the resource file never overflow a conversion.
 int ToInt(double value);
 
+// Positions and sizes beyond Qt's own widget limit are refused, so that adding a title bar,
+// a border or a label to them never overflows.
+constexpr int kMaxCoordinate = QWIDGETSIZE_MAX;
+// True when `value` may be given to a geometry attribute (ATTR_TOP, ATTR_LEFT, ATTR_HEIGHT,
+// ATTR_WIDTH); other attributes are not concerned.
+bool GeometryValueAllowed(int attribute, int value);
+
 // Text
 QString AccessKeyText(const QString& name); // "__File" -> "&File", "&" -> "&&"
 int CopyBounded(const QString& text, char* buffer, std::size_t bufferSize);

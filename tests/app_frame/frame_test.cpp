@@ -131,6 +131,24 @@ TEST_F(Frame, StartUpWithSettingsKeepsTheMainWindowColour) {
     EXPECT_EQ(background, 0xC0C0C0);
 }
 
+TEST_F(Frame, StartUpSetsBothTimersFromTheSettings) {
+    ASSERT_EQ(demarrage(fixture_.c_str()), 0);
+    arret();
+    reset_shared_state();
+    std::string settings = read_bytes(path("KAVLOR.INI"));
+    const std::string intervals = "1\r\n1\r\n-1\r\n";
+    ASSERT_EQ(settings.rfind(intervals, 0), 0u);
+    settings.replace(0, intervals.size(), "1\r\n5\r\n2\r\n"); // high speed every 2 s
+    write_bytes(path("KAVLOR.INI"), settings);
+
+    ASSERT_EQ(start(), 0);
+    double lecture = 0, rapide = 0;
+    GetCtrlAttribute(principal_, TIMER_LECTURE, ATTR_INTERVAL, &lecture);
+    GetCtrlAttribute(principal_, TIMER_RAPIDE, ATTR_INTERVAL, &rapide);
+    EXPECT_EQ(lecture, 5.0);
+    EXPECT_EQ(rapide, 2.0);
+}
+
 TEST_F(Frame, ResizingTheMainWindowTilesTheWindows) {
     ASSERT_EQ(start(), 0);
     for (int event : {EVENT_GOT_FOCUS, EVENT_CLOSE, EVENT_PANEL_MOVE}) {

@@ -6,6 +6,8 @@
 #include "options.h"
 #include "ui_extension.h"
 
+#include <cstddef>
+
 using namespace frame_test;
 
 namespace {
@@ -359,13 +361,30 @@ TEST_F(Settings, FullRewriteRoundTrip) {
     EXPECT_TRUE(popups.empty()) << shown();
 }
 
-TEST_F(Settings, FullRewriteThatCannotCreateTheFileIsReported) {
-    langue = 1;
-    Fmt(rep_ini, "%s<%s", path("no-such-dir/KAVLOR.INI").c_str());
-    sauvegarde_config_complete();
-    ASSERT_EQ(popups.size(), 1u) << shown();
-    EXPECT_EQ(popups[0].title, "Error n° -100");
-    EXPECT_EQ(popups[0].text, "File KAVLOR.INI not found\n");
+TEST_F(Settings, FullRewriteThatFailsSaysTheFileCouldNotBeWritten) {
+    struct Case {
+        const char* where;
+        int langue;
+        const char* title;
+        const char* text;
+    };
+    // A file that cannot be created, and one whose lines cannot be written (a full disk).
+    const Case cases[] = {
+        {"no-such-dir/KAVLOR.INI", 1, "Error n° -132", "File KAVLOR.INI could not be written\n"},
+        {"/dev/full", 1, "Error n° -132", "File KAVLOR.INI could not be written\n"},
+        {"/dev/full", 0, "Erreur n° -132", "Impossible d'écrire le fichier KAVLOR.INI\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        popups.clear();
+        langue = c.langue;
+        const std::string where = c.where[0] == '/' ? c.where : path(c.where);
+        Fmt(rep_ini, "%s<%s", where.c_str());
+        sauvegarde_config_complete();
+        ASSERT_EQ(popups.size(), 1u) << shown();
+        EXPECT_EQ(popups[0].title, c.title);
+        EXPECT_EQ(popups[0].text, c.text);
+    }
 }
 
 TEST_F(Settings, ZoomStateWinsOverTheStoredGeometry) {
@@ -412,24 +431,30 @@ TEST_F(Settings, TriggerClassAndSortingOutAreDerivedFromTheChannels) {
     }
 }
 
-TEST_F(Settings, ReadingTimerAndLongestRecordingFollowTheIntervals) {
+TEST_F(Settings, TimersAndLongestRecordingFollowTheIntervals) {
     struct Case {
         int lecture, rapide;
         double interval;
+        double rapide_interval; // 7.0: left as it was
         int val;
     };
-    const Case cases[] = {
-        {0, -1, 0.5, 77}, {5, -1, 5.0, 77}, {1, 0, 1.0, 15000}, {60, 3, 60.0, 90000}};
+    const Case cases[] = {{0, -1, 0.5, 7.0, 77},
+                          {5, -1, 5.0, 7.0, 77},
+                          {1, 0, 1.0, 0.5, 15000},
+                          {60, 3, 60.0, 3.0, 90000}};
     for (const Case& c : cases) {
         std::vector<std::string> lines = sample_lines();
         lines[1] = std::to_string(c.lecture);
         lines[2] = std::to_string(c.rapide);
         write_bytes(rep_ini, crlf(lines));
         val = 77;
+        SetCtrlAttribute(principal_, TIMER_RAPIDE, ATTR_INTERVAL, 7.0);
         charge_config();
-        double interval = 0;
+        double interval = 0, rapide = 0;
         GetCtrlAttribute(principal_, TIMER_LECTURE, ATTR_INTERVAL, &interval);
+        GetCtrlAttribute(principal_, TIMER_RAPIDE, ATTR_INTERVAL, &rapide);
         EXPECT_EQ(interval, c.interval) << c.lecture;
+        EXPECT_EQ(rapide, c.rapide_interval) << c.rapide;
         EXPECT_EQ(val, c.val) << c.rapide;
     }
 }
@@ -493,6 +518,177 @@ TEST_F(Settings, OverlongDirectoryAndRecentFileLinesAreCut) {
     // The lines after them are read in their places.
     EXPECT_EQ(Web.periode_min, 5);
     EXPECT_STREQ(nom[1], "__2 /data/b.dat");
+}
+
+TEST_F(Settings, ValuesBeyondWhatTheProgramGivesTakeTheirDefaults) {
+    std::vector<std::string> lines = sample_lines();
+    lines[1] = "-7";     // reading interval: -1 to 3600
+    lines[2] = "100000"; // high-speed interval: 30000 times it would overflow
+    lines[4] = "-2.5";   // high-speed threshold: 0 to 1e99
+    lines[5] = "100 4 9 1 -1 -1 1 1e300 -1e100 1 2e99 0"; // port, range, levels
+    lines[6] = "-3 8 -1 2 -1 -1 0 0 0 0 0 0";
+    lines[9] = "1e12"; // relative delay: 99:99:99 at most
+    lines[10] = "9";   // trigger class 0 to 3
+    lines[13] = "100000 2147483647";
+    lines[14] = "-1";
+    lines[15] = "16777216";
+    lines[27] = "5"; // zoom state
+    write_bytes(rep_ini, crlf(lines));
+    val = 77;
+    charge_config();
+
+    EXPECT_TRUE(popups.empty()) << shown();
+    EXPECT_EQ(Acq.intervalle_lecture, 1);
+    EXPECT_EQ(Acq.intervalle_rapide, -1);
+    EXPECT_EQ(val, 77);
+    EXPECT_EQ(Acq.seuil_rapide, 0.0);
+    EXPECT_EQ(Mesure[0].port, 0);
+    EXPECT_EQ(Mesure[0].gamme_choisie, 8);
+    EXPECT_EQ(Mesure[0].niveau_declench1, 0.0);
+    EXPECT_EQ(Mesure[0].niveau_declench2, 0.0);
+    EXPECT_EQ(Mesure[0].niveau_tri1, 0.0);
+    EXPECT_EQ(Mesure[1].port, 0);
+    EXPECT_EQ(Mesure[1].gamme_choisie, 8);
+    EXPECT_EQ(Mesure[2].port, 4) << "an other channel keeps its port";
+    EXPECT_EQ(Acq.delai, 0.0);
+    EXPECT_EQ(Acq.classe_declench, 1) << "derived from CH1's trigger type only";
+    EXPECT_EQ(Web.periode_min, 0);
+    EXPECT_EQ(Web.connexions, 0);
+    EXPECT_EQ(color[0], 0xFF0000);
+    EXPECT_EQ(color[1], 0x00FF00);
+    EXPECT_EQ(color[2], 3);
+    int zoom = -1;
+    GetPanelAttribute(principal_, ATTR_WINDOW_ZOOM, &zoom);
+    EXPECT_EQ(zoom, VAL_NO_ZOOM);
+
+    // What the program then writes, it reads back without a word.
+    sauvegarde_config_complete();
+    charge_config();
+    EXPECT_TRUE(popups.empty()) << shown();
+}
+
+TEST_F(Settings, TheMainWindowOpensOnAScreen) {
+    struct Case {
+        const char *top, *left, *height, *width;
+        bool kept; // false: the default geometry
+    };
+    const Case cases[] = {
+        {"40", "60", "400", "700", true},        {"25", "-500", "350", "580", true},
+        {"-5000", "5", "350", "580", false},     {"25", "-5000", "350", "580", false},
+        {"25", "100000", "350", "580", false},   {"2147483647", "5", "350", "580", false},
+        {"25", "5", "2147483647", "580", false}, {"25", "5", "350", "-2147483648", false},
+        {"25", "5", "350", "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + " " + c.left + " " + c.height + " " + c.width);
+        std::vector<std::string> lines = sample_lines();
+        lines[23] = c.top;
+        lines[24] = c.left;
+        lines[25] = c.height;
+        lines[26] = c.width;
+        write_bytes(rep_ini, crlf(lines));
+        SetPanelAttribute(principal_, ATTR_TOP, 1);
+        SetPanelAttribute(principal_, ATTR_LEFT, 1);
+        SetPanelAttribute(principal_, ATTR_HEIGHT, 100);
+        SetPanelAttribute(principal_, ATTR_WIDTH, 100);
+        charge_config();
+        EXPECT_TRUE(popups.empty()) << shown();
+        int top = 0, left = 0, height = 0, width = 0;
+        GetPanelAttribute(principal_, ATTR_TOP, &top);
+        GetPanelAttribute(principal_, ATTR_LEFT, &left);
+        GetPanelAttribute(principal_, ATTR_HEIGHT, &height);
+        GetPanelAttribute(principal_, ATTR_WIDTH, &width);
+        const std::vector<int> expected =
+            c.kept ? std::vector<int>{std::stoi(c.top), std::stoi(c.left), std::stoi(c.height),
+                                      std::stoi(c.width)}
+                   : std::vector<int>{25, 5, 350, 580};
+        EXPECT_EQ(std::vector<int>({top, left, height, width}), expected);
+        EXPECT_TRUE(GeometryOnScreen(top, left, height, width));
+    }
+}
+
+TEST_F(Settings, AShiftedFileIsDamaged) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const std::vector<std::string> whole = sample_lines();
+    auto without = [&whole](std::size_t index) {
+        std::vector<std::string> lines = whole;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+        return lines;
+    };
+    auto with = [&whole](std::size_t index, const std::string& line) {
+        std::vector<std::string> lines = whole;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), line);
+        return lines;
+    };
+    std::vector<std::string> short_channel = whole;
+    short_channel[6] = "0 8 8 2 -1 -1 0 0 0 0 0"; // eleven numbers
+    std::vector<std::string> no_separator = whole;
+    no_separator[28] = "0";
+    const Case cases[] = {
+        {"CH4 line missing", without(8)},
+        {"a number added after line 5", with(5, "7")},
+        {"a colour missing", without(16)},
+        {"an empty line after the directory", with(13, "")},
+        {"a line added at the top", with(0, "1")},
+        {"a channel line one number short", short_channel},
+        {"no separator on line 29", no_separator},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_shared_state();
+        Fen_princ[PANEL_PRINCIPAL] = principal_;
+        menu = GetPanelMenuBar(principal_);
+        Fmt(rep_ini, "%s<%s", path("KAVLOR.INI").c_str());
+        popups.clear();
+        write_bytes(rep_ini, crlf(c.lines));
+
+        charge_config();
+
+        ASSERT_EQ(popups.size(), 1u) << shown();
+        EXPECT_NE(popups[0].title.find(" n° -100"), std::string::npos);
+        EXPECT_EQ(Acq.intervalle_lecture, 1);
+        EXPECT_EQ(Mesure[0].port, 1);
+        EXPECT_EQ(Mesure[2].port, 0);
+        EXPECT_EQ(langue, 1);
+        const std::vector<std::string> written = default_lines(directory_.string());
+        // The defaults, with line 14 as read before the damage was found.
+        const std::string file = ini();
+        EXPECT_EQ(file.substr(0, crlf(first(written, 13)).size()), crlf(first(written, 13)));
+        EXPECT_EQ(file.substr(file.find("16711680")),
+                  crlf(std::vector<std::string>(written.begin() + 14, written.end())));
+    }
+}
+
+TEST_F(Settings, PartialUpdateFindsTheRecentFilesByTheirPlace) {
+    // A directory line that reads "***", in a file of CR LF lines (updated in place) and of LF
+    // lines (written again).
+    for (const char* line_end : {"\r\n", "\n"}) {
+        SCOPED_TRACE(line_end[0] == '\r' ? "CR LF" : "LF");
+        popups.clear();
+        std::vector<std::string> lines = sample_lines();
+        lines[12] = "***";
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + line_end;
+        write_bytes(rep_ini, text);
+        charge_config();
+        std::strcpy(nom[0], "__1 /data/new.dat");
+
+        sauvegarde_config_partielle();
+
+        lines[0] = "0";
+        lines[29] = "__1 /data/new.dat";
+        EXPECT_EQ(ini(), crlf(lines));
+        // The next start reads every setting.
+        charge_config();
+        EXPECT_TRUE(popups.empty()) << shown();
+        EXPECT_EQ(Acq.intervalle_lecture, 5);
+        EXPECT_STREQ(Excel.repertoire, "***");
+        EXPECT_STREQ(nom[0], "__1 /data/new.dat");
+    }
 }
 
 } // namespace

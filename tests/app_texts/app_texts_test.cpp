@@ -202,7 +202,7 @@ TEST(Texts, LayoutSizes) {
     EXPECT_EQ(std::size(cmdOui), 10u);
     EXPECT_EQ(std::size(niv_dec), 45u);
     EXPECT_EQ(std::size(titres), 40u);
-    EXPECT_EQ(std::size(erreur), 160u); // 31 messages and the added one
+    EXPECT_EQ(std::size(erreur), 165u); // 31 messages and the two added ones
     EXPECT_EQ(std::size(type1), 13u);
     EXPECT_EQ(std::size(type2), 11u);
 }
@@ -286,15 +286,21 @@ TEST(Texts, ErrorMessagesByCodeAndLanguage) {
     EXPECT_NE(std::strstr(erreur[NB_LANGUES * 2 + IT], "l\u2019icona"), nullptr);
 }
 
-TEST(Texts, AddedNetworkAddressMessageHasItsOwnCodeInEveryLanguage) {
-    EXPECT_EQ(ERREUR_ADRESSE_RESEAU, NB_ERREURS - 1);
-    EXPECT_GT(ERREUR_ADRESSE_RESEAU, 30);
-    EXPECT_STREQ(erreur[NB_LANGUES * ERREUR_ADRESSE_RESEAU + EN],
-                 "Network address of the PC not found");
-    for (int l = 0; l < NB_LANGUES; ++l)
-        for (int other = 0; other < l; ++other)
-            EXPECT_STRNE(erreur[NB_LANGUES * ERREUR_ADRESSE_RESEAU + l],
-                         erreur[NB_LANGUES * ERREUR_ADRESSE_RESEAU + other]);
+TEST(Texts, AddedMessagesHaveTheirOwnCodesInEveryLanguage) {
+    struct Added {
+        int code;
+        const char* english;
+    };
+    const Added added[] = {{ERREUR_ADRESSE_RESEAU, "Network address of the PC not found"},
+                           {ERREUR_ECRITURE_REGLAGES, "File KAVLOR.INI could not be written"}};
+    EXPECT_EQ(ERREUR_ECRITURE_REGLAGES, NB_ERREURS - 1);
+    for (const Added& a : added) {
+        EXPECT_GT(a.code, 30);
+        EXPECT_STREQ(erreur[NB_LANGUES * a.code + EN], a.english);
+        for (int l = 0; l < NB_LANGUES; ++l)
+            for (int other = 0; other < l; ++other)
+                EXPECT_STRNE(erreur[NB_LANGUES * a.code + l], erreur[NB_LANGUES * a.code + other]);
+    }
 }
 
 TEST(Texts, EveryErrorReportFitsItsMessageAndTitleBounds) {

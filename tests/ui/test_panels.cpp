@@ -2,7 +2,11 @@
 // duplication, and stale handles.
 #include "ui_fixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolButton>
+
+#include <vector>
 
 #include <climits>
 
@@ -46,6 +50,62 @@ TEST_F(Panels, ChildPanelGeometryAndTitleBarColoursReadBackExactly) {
     EXPECT_EQ(Attribute(child, ATTR_TOP), 170);
     EXPECT_EQ(Attribute(child, ATTR_WIDTH), 184);
     EXPECT_TRUE(EventLog().empty()) << "changes made by code raise no events";
+}
+
+// Geometry beyond Qt's widget limit (from a damaged settings file, say) is refused, so that
+// adding a title bar or a border to it never overflows; the panel keeps its place and size.
+TEST_F(Panels, GeometryBeyondTheWidgetLimitIsRefused) {
+    const int main = Load(MAIN);
+    const int child = Load(DATA, main);
+    const int kinds = Load(KINDS);
+    constexpr int kPort = 5; // a control of the KINDS panel
+    for (const int panel : {main, child}) {
+        const std::vector<int> before = {Attribute(panel, ATTR_TOP), Attribute(panel, ATTR_LEFT),
+                                         Attribute(panel, ATTR_HEIGHT),
+                                         Attribute(panel, ATTR_WIDTH)};
+        for (const int attribute : {ATTR_TOP, ATTR_LEFT, ATTR_HEIGHT, ATTR_WIDTH}) {
+            EXPECT_EQ(SetPanelAttribute(panel, attribute, INT_MAX), UIE_INVALID_VALUE);
+            EXPECT_EQ(SetPanelAttribute(panel, attribute, 1e300), UIE_INVALID_VALUE);
+            EXPECT_EQ(SetCtrlAttribute(kinds, kPort, attribute, INT_MAX), UIE_INVALID_VALUE);
+        }
+        for (const int attribute : {ATTR_TOP, ATTR_LEFT})
+            EXPECT_EQ(SetPanelAttribute(panel, attribute, INT_MIN), UIE_INVALID_VALUE);
+        EXPECT_EQ(before,
+                  (std::vector<int>{Attribute(panel, ATTR_TOP), Attribute(panel, ATTR_LEFT),
+                                    Attribute(panel, ATTR_HEIGHT), Attribute(panel, ATTR_WIDTH)}));
+    }
+    EXPECT_EQ(DuplicatePanel(main, child, "copy", INT_MAX, 0), UIE_INVALID_VALUE);
+    // The limit itself is taken.
+    EXPECT_EQ(SetPanelAttribute(child, ATTR_LEFT, -QWIDGETSIZE_MAX), 0);
+    EXPECT_EQ(Attribute(child, ATTR_LEFT), -QWIDGETSIZE_MAX);
+}
+
+TEST_F(Panels, GeometryOnScreenNeedsTheTopEdgeOnAScreen) {
+    Load(MAIN); // the application, with its screens
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int top = screen.top() + 10, left = screen.left() + 10;
+    const struct {
+        int top, left, height, width;
+        bool on;
+    } cases[] = {
+        {top, left, 350, 580, true},
+        {top, screen.left() - 530, 350, 580, true},  // 50 pixels of its top edge show
+        {top, screen.left() - 531, 350, 580, false}, // 49
+        {top, screen.right() - 49, 350, 580, true},
+        {top, screen.right() - 48, 350, 580, false},
+        {top, screen.left(), 350, 30, true}, // narrower than 50: all of it
+        {top, screen.left() - 1, 350, 30, false},
+        {screen.top() - 1, left, 350, 580, false},
+        {screen.bottom(), left, 350, 580, true},
+        {screen.bottom() + 1, left, 350, 580, false},
+        {top, INT_MAX, 350, INT_MAX, false},
+        {top, INT_MIN, 350, INT_MAX, false}, // its right edge at -1
+        {top, left, 0, 580, false},
+        {top, left, 350, -5, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GeometryOnScreen(c.top, c.left, c.height, c.width), c.on)
+            << c.top << " " << c.left << " " << c.height << " " << c.width;
 }
 
 TEST_F(Panels, TitleVisibilityAndMainWindowGeometry) {
