@@ -92,6 +92,53 @@ QCPItemTracer::TracerStyle PointTracerStyle(int style) {
 
 } // namespace
 
+// The points of a curve over increasing x. The points of a deleted curve are kept for the next
+// curve of the graph, which writes over them in place: the reading tick plots every curve again
+// from all its readings, and fresh memory for each curve would cost more than the writing.
+class SortedPoints : public QCPGraphDataContainer {
+  public:
+    qsizetype capacity() const { return mData.capacity(); }
+
+    // What one pass over the points finds: whether x ever decreases, and the range of the
+    // values (NaN values count for nothing; no value at all leaves lowest above highest).
+    struct Pass {
+        bool decreasing = false;
+        double lowest = std::numeric_limits<double>::infinity();
+        double highest = -std::numeric_limits<double>::infinity();
+    };
+
+    // Holds the count points (x[i], y[i]) from now on: the points held before are overwritten
+    // in place and only the points beyond them appended, so that each point is written once.
+    template <typename X> Pass fill(const X* x, const double* y, int count) {
+        mPreallocSize = 0;
+        mPreallocIteration = 0;
+        const int kept = std::min<int>(count, int(mData.size()));
+        mData.resize(kept);
+        if (mData.capacity() < count)
+            mData.reserve(std::max<qsizetype>(count, mData.capacity() + mData.capacity() / 2));
+        Pass pass;
+        double previous = count > 0 ? double(x[0]) : 0.0;
+        auto measure = [&](double key, double value) {
+            pass.decreasing |= key < previous;
+            previous = key;
+            pass.lowest = value < pass.lowest ? value : pass.lowest;
+            pass.highest = value > pass.highest ? value : pass.highest;
+        };
+        QCPGraphData* out = mData.data();
+        for (int i = 0; i < kept; ++i) {
+            const double key = double(x[i]);
+            out[i].key = key;
+            out[i].value = y[i];
+            measure(key, y[i]);
+        }
+        for (int i = kept; i < count; ++i) {
+            mData.append(QCPGraphData(double(x[i]), y[i]));
+            measure(double(x[i]), y[i]);
+        }
+        return pass;
+    }
+};
+
 GraphWidget::GraphWidget(QWidget* parent, const QJsonObject& definition) : QCustomPlot(parent) {
     setNoAntialiasingOnDrag(true);
     setPlottingHint(QCP::phFastPolylines, true);
@@ -159,48 +206,76 @@ void GraphWidget::controlAddress(int* panel, int* control) const {
 }
 
 int GraphWidget::addPlot(PlotKind kind, QCPAbstractPlottable* plottable, QCPItemText* text,
-                         int color) {
+                         int color, const Extent& extent, QSharedPointer<SortedPoints> points) {
     const int handle = ++gLastPlotHandle;
-    plots_.emplace(handle, Plot{kind, plottable, text, color});
+    plots_.emplace(handle, Plot{kind, plottable, text, color, extent, std::move(points)});
     scheduleReplot();
     return handle;
 }
 
-int GraphWidget::plotXY(const double* x, const double* y, int count, int color) {
+QSharedPointer<SortedPoints> GraphWidget::takeSparePoints(int count) {
+    QSharedPointer<SortedPoints> points = std::move(sparePoints_);
+    // A spare far larger than the curve would hold memory for nothing.
+    if (points && points->capacity() > 4 * qsizetype(count) + 1024) points.reset();
+    return points ? points : QSharedPointer<SortedPoints>::create();
+}
+
+// Curves over increasing x (every recorded display) draw fastest as graphs, which only visit
+// the visible points. The points are written once, straight from the caller's arrays, while
+// the same pass checks the order of x and takes the value range; an x-y curve whose x turns
+// back keeps its points in the order given.
+template <typename X>
+int GraphWidget::plotPoints(const X* x, const double* y, int count, int color) {
     if (count < 0 || (count > 0 && (!x || !y))) return GRAPH_INVALID_ARGUMENT;
-    const QPen pen(ToColor(color), 0);
-    // Curves over increasing x (every recorded display) draw fastest as graphs, which only
-    // visit the visible points; an x-y curve keeps its points in the order given.
-    const bool increasing = std::is_sorted(x, x + count);
-    if (increasing) {
-        auto* graph = addGraph();
-        graph->setPen(pen);
-        QVector<QCPGraphData> data(count);
-        for (int i = 0; i < count; ++i)
-            data[i] = QCPGraphData(x[i], y[i]);
-        graph->data()->set(data, true);
-        return addPlot(PlotKind::Curve, graph, nullptr, color);
+    QSharedPointer<SortedPoints> points = takeSparePoints(count);
+    const SortedPoints::Pass pass = points->fill(x, y, count);
+    if (pass.decreasing) {
+        sparePoints_ = std::move(points);
+        return plotUnsorted(x, y, count, color);
     }
+    auto* graph = addGraph();
+    graph->setPen(QPen(ToColor(color), 0));
+    graph->setData(points);
+    Extent extent;
+    extent.hasValues = pass.lowest <= pass.highest;
+    extent.values = QCPRange(pass.lowest, pass.highest);
+    extent.keys = points->keyRange(extent.hasKeys); // its first and last point
+    return addPlot(PlotKind::Curve, graph, nullptr, color, extent, std::move(points));
+}
+
+template <typename X>
+int GraphWidget::plotUnsorted(const X* x, const double* y, int count, int color) {
     auto* curve = new QCPCurve(xAxis, yAxis);
-    curve->setPen(pen);
-    QVector<QCPCurveData> data(count);
+    curve->setPen(QPen(ToColor(color), 0));
+    QVector<QCPCurveData> data;
+    data.reserve(count);
     for (int i = 0; i < count; ++i)
-        data[i] = QCPCurveData(i, x[i], y[i]);
+        data.append(QCPCurveData(i, double(x[i]), y[i]));
     curve->data()->set(data, true);
-    return addPlot(PlotKind::Curve, curve, nullptr, color);
+    return addPlot(PlotKind::Curve, curve, nullptr, color, extentOf(*curve));
+}
+
+// The extent of an x-y curve or a line, walked once when its data is set.
+GraphWidget::Extent GraphWidget::extentOf(const QCPCurve& curve) {
+    Extent extent;
+    extent.keys = curve.getKeyRange(extent.hasKeys, QCP::sdBoth);
+    extent.values = curve.getValueRange(extent.hasValues, QCP::sdBoth);
+    return extent;
+}
+
+int GraphWidget::plotXY(const double* x, const double* y, int count, int color) {
+    return plotPoints(x, y, count, color);
 }
 
 int GraphWidget::plotXY(const int* x, const double* y, int count, int color) {
-    if (count < 0 || (count > 0 && (!x || !y))) return GRAPH_INVALID_ARGUMENT;
-    std::vector<double> xs(x, x + count);
-    return plotXY(xs.data(), y, count, color);
+    return plotPoints(x, y, count, color);
 }
 
 int GraphWidget::plotLine(double x1, double y1, double x2, double y2, int color) {
     auto* line = new QCPCurve(xAxis, yAxis);
     line->setPen(QPen(ToColor(color), 0));
     line->data()->set({QCPCurveData(0, x1, y1), QCPCurveData(1, x2, y2)}, true);
-    return addPlot(PlotKind::Line, line, nullptr, color);
+    return addPlot(PlotKind::Line, line, nullptr, color, extentOf(*line));
 }
 
 int GraphWidget::plotText(double x, double y, const QString& text, const QString& font,
@@ -216,13 +291,14 @@ int GraphWidget::plotText(double x, double y, const QString& text, const QString
     item->setColor(ToColor(textColor));
     item->setBrush(backColor == VAL_TRANSPARENT ? QBrush(Qt::NoBrush) : QBrush(ToColor(backColor)));
     item->setClipToAxisRect(true);
-    return addPlot(PlotKind::Text, nullptr, item, textColor);
+    return addPlot(PlotKind::Text, nullptr, item, textColor, Extent());
 }
 
 int GraphWidget::deletePlot(int plot) {
     auto forget = [this](const Plot& entry) {
         if (entry.plottable) removePlottable(entry.plottable);
         if (entry.text) removeItem(entry.text);
+        if (entry.points) sparePoints_ = entry.points;
     };
     if (plot == -1) {
         for (const auto& [handle, entry] : plots_)
@@ -317,11 +393,9 @@ void GraphWidget::rescaleAutoAxes() {
         QCPRange bounds;
         for (const auto& [handle, entry] : plots_) {
             if (!entry.plottable) continue;
-            bool found = false;
-            const QCPRange range = axis == VAL_XAXIS
-                                       ? entry.plottable->getKeyRange(found)
-                                       : entry.plottable->getValueRange(found, QCP::sdBoth);
+            const bool found = axis == VAL_XAXIS ? entry.extent.hasKeys : entry.extent.hasValues;
             if (!found) continue;
+            const QCPRange& range = axis == VAL_XAXIS ? entry.extent.keys : entry.extent.values;
             if (!any)
                 bounds = range;
             else

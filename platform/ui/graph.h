@@ -128,6 +128,8 @@ int GetCursorAttribute(int panel, int control, int cursor, int attribute, int* v
 // Own keys of a "graph" control in the resource file (all optional): "cursors" (0 to 3,
 // default 1), "plotAreaColor" and "gridColor" (colours), "grid" (bool, default true).
 
+class SortedPoints; // the points of a curve over increasing x (graph.cpp)
+
 // The widget of a control of kind "graph". Public so that tests and the kits that build on
 // a graph (the scroll bar) can reach it; the application uses the functions above.
 class GraphWidget : public QCustomPlot {
@@ -197,11 +199,21 @@ class GraphWidget : public QCustomPlot {
 
   private:
     enum class PlotKind { Curve, Line, Text };
+    // The extent of a plot's data, taken once when the data is set (it never changes
+    // afterwards), so that autoscaled axes follow the plots without walking their points.
+    struct Extent {
+        QCPRange keys;
+        QCPRange values;
+        bool hasKeys = false;
+        bool hasValues = false;
+    };
     struct Plot {
         PlotKind kind;
         QPointer<QCPAbstractPlottable> plottable; // curves and lines
         QPointer<QCPItemText> text;               // texts
         int color;
+        Extent extent;
+        QSharedPointer<SortedPoints> points; // the data of a curve over increasing x
     };
     struct Cursor {
         QCPItemTracer* cross = nullptr; // the two lines across the plot area
@@ -221,7 +233,12 @@ class GraphWidget : public QCustomPlot {
         QList<QPair<double, QString>> items;
     };
 
-    int addPlot(PlotKind kind, QCPAbstractPlottable* plottable, QCPItemText* text, int color);
+    int addPlot(PlotKind kind, QCPAbstractPlottable* plottable, QCPItemText* text, int color,
+                const Extent& extent, QSharedPointer<SortedPoints> points = {});
+    template <typename X> int plotPoints(const X* x, const double* y, int count, int color);
+    template <typename X> int plotUnsorted(const X* x, const double* y, int count, int color);
+    QSharedPointer<SortedPoints> takeSparePoints(int count);
+    static Extent extentOf(const QCPCurve& curve);
     QCPAxis* axisOf(int axis) const;
     AxisState* axisState(int axis);
     const AxisState* axisState(int axis) const;
@@ -239,6 +256,8 @@ class GraphWidget : public QCustomPlot {
     void scheduleReplot() { replot(rpQueuedReplot); }
 
     std::map<int, Plot> plots_;
+    // The points of the last deleted curve, filled again by the next curve plotted.
+    QSharedPointer<SortedPoints> sparePoints_;
     std::vector<Cursor> cursors_;
     int activeCursor_ = 1;
     int draggedCursor_ = 0;

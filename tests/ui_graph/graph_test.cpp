@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,106 @@ TEST_F(GraphWidgetTest, ManualAndAutomaticScaling) {
 
     EXPECT_EQ(graph.setScaling(7, VAL_MANUAL, 0, 1), GRAPH_INVALID_ARGUMENT);
     EXPECT_EQ(graph.setScaling(VAL_XAXIS, 5, 0, 1), GRAPH_INVALID_ARGUMENT);
+}
+
+// A curve deleted and plotted again from more or fewer points (the reading tick replots every
+// curve each reading) holds exactly the points given, leaves the other curves alone, and the
+// autoscaled axes span exactly the points plotted.
+TEST_F(GraphWidgetTest, CurvesPlottedAgainHoldExactlyTheirPoints) {
+    graph.setScaling(VAL_XAXIS, VAL_AUTOSCALE, 0, 0);
+    graph.setScaling(VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0, 0);
+    std::vector<int> x0(30);
+    std::vector<double> y0(30);
+    for (int i = 0; i < 30; ++i) {
+        x0[i] = 100 + i;
+        y0[i] = 50.0 + i % 4;
+    }
+    const int other = graph.plotXY(x0.data(), y0.data(), 30, 0);
+    auto* otherGraph = qobject_cast<QCPGraph*>(graph.plottable(0));
+    ASSERT_NE(otherGraph, nullptr);
+
+    int plot = 0;
+    for (const int count : {200, 60, 61, 3000, 1, 0, 500}) {
+        std::vector<int> x(count);
+        std::vector<double> y(count);
+        for (int i = 0; i < count; ++i) {
+            x[i] = 2 * i;
+            y[i] = count + std::sin(i * 0.1) * 20.0;
+        }
+        if (plot > 0) {
+            ASSERT_EQ(graph.deletePlot(plot), 0);
+        }
+        plot = graph.plotXY(x.data(), y.data(), count, 0xFF0000);
+        ASSERT_GT(plot, 0);
+        auto* curve = qobject_cast<QCPGraph*>(graph.plottable(graph.plottableCount() - 1));
+        ASSERT_NE(curve, nullptr) << count;
+        ASSERT_EQ(curve->dataCount(), count);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(curve->data()->at(i)->key, x[i]) << count << " " << i;
+            ASSERT_EQ(curve->data()->at(i)->value, y[i]) << count << " " << i;
+        }
+        ASSERT_EQ(otherGraph->dataCount(), 30);
+        for (int i = 0; i < 30; ++i)
+            ASSERT_EQ(otherGraph->data()->at(i)->value, y0[i]);
+
+        double min = 0, max = 0;
+        graph.scaling(VAL_XAXIS, nullptr, &min, &max);
+        EXPECT_EQ(min, count > 0 ? 0.0 : 100.0) << count;
+        EXPECT_EQ(max, std::max(129.0, 2.0 * (count - 1))) << count;
+        graph.scaling(VAL_LEFT_YAXIS, nullptr, &min, &max);
+        const double lowest =
+            count > 0 ? std::min(50.0, *std::min_element(y.begin(), y.end())) : 50;
+        const double highest =
+            count > 0 ? std::max(53.0, *std::max_element(y.begin(), y.end())) : 53;
+        EXPECT_EQ(min, lowest) << count;
+        EXPECT_EQ(max, highest) << count;
+    }
+    EXPECT_TRUE(graph.hasPlot(other));
+}
+
+// Autoscaled axes follow what each plotted curve spans, as QCustomPlot measures it: points
+// without a value do not count, and a curve whose x turns back keeps its points in order.
+TEST_F(GraphWidgetTest, AutoscaledAxesSpanThePlottedPoints) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> x, y;
+        bool increasing;
+        double xMin, xMax, yMin, yMax; // NaN: the axis keeps the range it had (0 to 10)
+    };
+    const std::vector<Case> cases = {
+        {"values", {0, 1, 2, 3}, {-2, 7, 3, 4}, true, 0, 3, -2, 7},
+        {"no value at either end", {0, 1, 2, 3}, {nan, 2, 5, nan}, true, 1, 2, 2, 5},
+        {"no value at all", {0, 1, 2}, {nan, nan, nan}, true, nan, nan, nan, nan},
+        {"equal x", {4, 4, 4}, {1, 2, 3}, true, 3.8, 4.2, 1, 3},
+        {"x turning back", {5, 1, 9, 3}, {1, nan, 2, 8}, false, 3, 9, 1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph.deletePlot(-1);
+        graph.setScaling(VAL_XAXIS, VAL_MANUAL, 0, 10);
+        graph.setScaling(VAL_LEFT_YAXIS, VAL_MANUAL, 0, 10);
+        const int count = int(c.x.size());
+        ASSERT_GT(graph.plotXY(c.x.data(), c.y.data(), count, 0), 0);
+        if (c.increasing) {
+            ASSERT_NE(qobject_cast<QCPGraph*>(graph.plottable(0)), nullptr);
+        } else {
+            auto* curve = qobject_cast<QCPCurve*>(graph.plottable(0));
+            ASSERT_NE(curve, nullptr);
+            ASSERT_EQ(curve->dataCount(), count);
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(curve->data()->at(i)->key, c.x[i]);
+        }
+        graph.setScaling(VAL_XAXIS, VAL_AUTOSCALE, 0, 0);
+        graph.setScaling(VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0, 0);
+        double min = 0, max = 0;
+        graph.scaling(VAL_XAXIS, nullptr, &min, &max);
+        EXPECT_DOUBLE_EQ(min, std::isnan(c.xMin) ? 0 : c.xMin);
+        EXPECT_DOUBLE_EQ(max, std::isnan(c.xMax) ? 10 : c.xMax);
+        graph.scaling(VAL_LEFT_YAXIS, nullptr, &min, &max);
+        EXPECT_DOUBLE_EQ(min, std::isnan(c.yMin) ? 0 : c.yMin);
+        EXPECT_DOUBLE_EQ(max, std::isnan(c.yMax) ? 10 : c.yMax);
+    }
 }
 
 TEST_F(GraphWidgetTest, CustomLabelsReplaceTheNumbers) {
