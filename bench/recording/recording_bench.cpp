@@ -5,6 +5,12 @@
 // readings, the line appended to a data table of 29999 lines, the computed curves recomputed.
 // Prints the time of those steps, the same followed by drawing every window, and the process's
 // peak memory.
+//
+// The bound beside them: the same full replot of the same twelve curves done with bare
+// QCustomPlot, one plot per window at the size of the window's graph, drawn the same way (no
+// anti-aliasing, fast polylines), each curve built again from all readings with its data flagged
+// sorted, the value axis rescaled by QCustomPlot, and drawn. The tick with drawing is printed as
+// a ratio of it.
 #include "affichag.h"
 #include "callbacks.h"
 #include "fenetre.h"
@@ -21,11 +27,16 @@
 #include <QApplication>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -167,6 +178,105 @@ void TickRecordingStepsAndDrawing(benchmark::State& state) {
 }
 BENCHMARK(TickRecordingStepsAndDrawing)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// --- The bound: bare QCustomPlot -------------------------------------------------------------
+
+struct CourbeNue {
+    const double* valeurs;
+    QColor couleur;
+};
+struct FenetreNue {
+    std::unique_ptr<QCustomPlot> graphe;
+    std::vector<CourbeNue> courbes;
+};
+std::vector<FenetreNue> fenetres_nues;
+std::vector<std::vector<double>> resultats_calcules; // the four computed curves, apart
+
+QColor couleur_de(int rgb) {
+    return QColor::fromRgb(QRgb(rgb & 0xFFFFFF));
+}
+
+// One bare plot per window, with the window's curves: its displays, or its computed curve.
+void preparer_borne() {
+    std::map<int, std::vector<CourbeNue>> par_fenetre;
+    for (int i = 0; i < NB_VOIES; ++i) {
+        const VoieMesure& m = Mesure[i];
+        par_fenetre[m.fenetre1].push_back({point[i], couleur_de(m.couleur1)});
+        par_fenetre[m.fenetre2].push_back({point[NB_VOIES + i], couleur_de(m.couleur2)});
+    }
+    for (int k = 1; k < NB_COURBES; ++k) {
+        const double* a = point[XY[k].source1];
+        const double* b = point[XY[k].source2];
+        std::vector<double> r(NB_POINTS);
+        for (int n = 0; n < NB_POINTS; ++n)
+            r[n] = k == 1 ? a[n] + b[n] : k == 2 ? a[n] - b[n] : k == 3 ? a[n] * b[n] : a[n] / b[n];
+        resultats_calcules.push_back(std::move(r));
+        par_fenetre[XY[k].index_fenetre].push_back(
+            {resultats_calcules.back().data(), couleur_de(color[2])});
+    }
+    for (auto& [w, courbes] : par_fenetre) {
+        const QCustomPlot* modele = GraphControl(Info[w].panel, GRAPHE_COURBES);
+        FenetreNue nue{std::make_unique<QCustomPlot>(), std::move(courbes)};
+        // Drawn as the window's graph draws: the same anti-aliasing, line hints, colours and grid.
+        nue.graphe->setNotAntialiasedElements(QCP::aeAll);
+        nue.graphe->setPlottingHint(QCP::phFastPolylines, true);
+        nue.graphe->setBackground(modele->palette().color(QPalette::Window));
+        nue.graphe->axisRect()->setBackground(modele->axisRect()->background());
+        nue.graphe->xAxis->grid()->setPen(modele->xAxis->grid()->pen());
+        nue.graphe->yAxis->grid()->setPen(modele->yAxis->grid()->pen());
+        nue.graphe->xAxis->setRange(modele->xAxis->range());
+        nue.graphe->resize(modele->size());
+        nue.graphe->show();
+        fenetres_nues.push_back(std::move(nue));
+    }
+    PumpEvents(50);
+}
+
+void BareQCustomPlotFullReplot(benchmark::State& state) {
+    const int n = NB_POINTS;
+    for (auto _ : state) {
+        for (FenetreNue& f : fenetres_nues) {
+            QCustomPlot& graphe = *f.graphe;
+            graphe.clearGraphs();
+            for (const CourbeNue& c : f.courbes) {
+                QVector<QCPGraphData> donnees;
+                donnees.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    donnees.append(QCPGraphData(ptx[i], c.valeurs[i]));
+                QCPGraph* courbe = graphe.addGraph();
+                courbe->setPen(QPen(c.couleur, 0));
+                courbe->data()->set(donnees, true);
+            }
+            graphe.yAxis->rescale();
+            graphe.replot(QCustomPlot::rpImmediateRefresh);
+        }
+    }
+    state.counters["curves"] = double(2 * NB_VOIES + NB_COURBES - 1);
+}
+BENCHMARK(BareQCustomPlotFullReplot)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Keeps the time of every run, to print the tick as a ratio of its bound.
+class Rapporteur : public benchmark::ConsoleReporter {
+  public:
+    Rapporteur() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                temps[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // The median of the repetitions of a benchmark, in its time unit (ms); 0 when it did not run.
+    double median(const std::string& nom) const {
+        auto trouve = temps.find(nom);
+        if (trouve == temps.end() || trouve->second.empty()) return 0.0;
+        std::vector<double> t = trouve->second;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+
+  private:
+    std::map<std::string, std::vector<double>> temps;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -177,9 +287,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the prepared recording is not what the benchmark measures\n");
         return 1;
     }
+    preparer_borne();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Rapporteur rapporteur;
+    benchmark::RunSpecifiedBenchmarks(&rapporteur);
     benchmark::Shutdown();
+    const double propre = rapporteur.median("TickRecordingSteps");
+    const double tic = rapporteur.median("TickRecordingStepsAndDrawing");
+    const double borne = rapporteur.median("BareQCustomPlotFullReplot");
+    if (propre > 0.0) std::printf("Tick's own work: %.3f ms (target <= 1 ms)\n", propre);
+    if (tic > 0.0 && borne > 0.0)
+        std::printf("Tick with drawing / bare QCustomPlot full replot: %.3f / %.3f ms = %.2fx "
+                    "(target <= 1.10x)\n",
+                    tic, borne, tic / borne);
+    fenetres_nues.clear(); // widgets go before the application
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Peak memory of the process: %.1f MB (ru_maxrss)\n", usage.ru_maxrss / 1024.0);
