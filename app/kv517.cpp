@@ -6,6 +6,7 @@
 #include "fenetre.h"
 #include "fmt.h"
 #include "kavlor.h"
+#include "kv517_exchange.h"
 #include "kv517_wire.h"
 #include "rs232.h"
 #include "ui.h"
@@ -210,21 +211,11 @@ int DechargerMemoire(int port) {
 } // namespace
 
 int kv517_send(int port, const char* command, int count) {
-    Delay(kExchangeWait);
-    FlushInQ(port);
-    FlushOutQ(port);
-    ComWrt(port, command, count);
-    if (GetRs232Err() != 0) return kv517_err = KV517_WRITE_FAILED;
-    if (ComRdByte(port) != KV517_ACK) return kv517_err = KV517_NO_ACK;
-    return kv517_err = KV517_OK;
+    return kv517_err = kv517_exchange_command(port, command, count, kExchangeWait);
 }
 
 int kv517_write_data(int port, const char* bytes, int count) {
-    Delay(kExchangeWait);
-    FlushInQ(port);
-    FlushOutQ(port);
-    ComWrt(port, bytes, count);
-    return kv517_err = GetRs232Err() != 0 ? KV517_WRITE_FAILED : KV517_OK;
+    return kv517_err = kv517_exchange_request(port, bytes, count, kExchangeWait);
 }
 
 int kv517_read_data(int port, char* buffer, int count, int terminator) {

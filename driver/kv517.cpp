@@ -4,6 +4,7 @@
 
 #include "basics.h"
 #include "fmt.h"
+#include "kv517_exchange.h"
 #include "kv517_wire.h"
 #include "rs232.h"
 
@@ -115,16 +116,7 @@ static bool kv517_rs232_failed() {
 // Acknowledged command: 0, 230 (write failed) or 240 (anything but ACK, a time-out
 // included).
 static int kv517_send(const char* command, int count) {
-    Delay(KV517_WAIT_BEFORE_COMMAND);
-    FlushInQ(kv517_port);
-    FlushOutQ(kv517_port);
-    ComWrt(kv517_port, command, count);
-    kv517_err = KV517_OK;
-    if (kv517_rs232_failed()) {
-        kv517_err = KV517_WRITE_FAILED;
-        return kv517_err;
-    }
-    if (ComRdByte(kv517_port) != KV517_ACK) kv517_err = KV517_NO_ACK;
+    kv517_err = kv517_exchange_command(kv517_port, command, count, KV517_WAIT_BEFORE_COMMAND);
     return kv517_err;
 }
 
@@ -134,11 +126,7 @@ static int kv517_send(const std::string& command) {
 
 // Request without acknowledgement; the reply, if any, is read afterwards.
 static int kv517_write_data(const char* bytes, int count) {
-    Delay(KV517_WAIT_BEFORE_REQUEST);
-    FlushInQ(kv517_port);
-    FlushOutQ(kv517_port);
-    ComWrt(kv517_port, bytes, count);
-    kv517_err = kv517_rs232_failed() ? KV517_WRITE_FAILED : KV517_OK;
+    kv517_err = kv517_exchange_request(kv517_port, bytes, count, KV517_WAIT_BEFORE_REQUEST);
     return kv517_err;
 }
 
