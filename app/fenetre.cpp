@@ -11,6 +11,7 @@
 #include "ui.h"
 #include "ui_extension.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -101,6 +102,42 @@ int secondes_de(double periode, double x) {
     return static_cast<int>(secondes);
 }
 
+// The LCD view as the resource file lays it out at 304 x 150: four rows 34 pixels apart,
+// each with the channel's name, its function name and its value, in these columns and
+// font sizes.
+struct ColonneLcd {
+    int premier_controle; // control of CH1; CH2 to CH4 follow
+    int gauche, largeur, points;
+};
+constexpr ColonneLcd kColonnesLcd[] = {
+    {10, 8, 44, 11}, {LCD_NOM_CH1, 56, 86, 11}, {LCD_VALEUR_CH1, 146, 150, 18}};
+constexpr int kLargeurLcd = 304, kHauteurLcd = 150;
+constexpr int kMilieuPremiereLigneLcd = 24, kPasLignesLcd = 34;
+constexpr int kPointsLisibles = 7;
+
+// The LCD view's rows and columns follow the window's size, and so do their fonts (never
+// below a legible size), so that every value shows whole in a small tiled window.
+void disposer_lcd(int panel, int h, int w) {
+    const double sx = static_cast<double>(w) / kLargeurLcd;
+    const double sy = static_cast<double>(h) / kHauteurLcd;
+    const double echelle = std::min(sx, sy);
+    const int hauteur = std::max(1, static_cast<int>(kPasLignesLcd * sy) - 2);
+    for (const ColonneLcd& colonne : kColonnesLcd) {
+        const int points =
+            std::max(kPointsLisibles, static_cast<int>(std::lround(colonne.points * echelle)));
+        for (int ligne = 0; ligne < NB_VOIES; ++ligne) {
+            const int controle = colonne.premier_controle + ligne;
+            const int milieu =
+                static_cast<int>((kMilieuPremiereLigneLcd + kPasLignesLcd * ligne) * sy);
+            SetCtrlAttribute(panel, controle, ATTR_TEXT_POINT_SIZE, points);
+            SetCtrlAttribute(panel, controle, ATTR_LEFT, static_cast<int>(colonne.gauche * sx));
+            SetCtrlAttribute(panel, controle, ATTR_WIDTH, static_cast<int>(colonne.largeur * sx));
+            SetCtrlAttribute(panel, controle, ATTR_TOP, milieu - hauteur / 2);
+            SetCtrlAttribute(panel, controle, ATTR_HEIGHT, hauteur);
+        }
+    }
+}
+
 // Resize handling of window `index`: its controls follow the panel's present size.
 void redimensionner(int index) {
     int panel = Info[index].panel;
@@ -115,7 +152,10 @@ void redimensionner(int index) {
         SetCtrlAttribute(panel, DONNEES_LISTE, ATTR_WIDTH, w);
         return;
     }
-    if (index == 1) return;
+    if (index == 1) {
+        disposer_lcd(panel, h, w);
+        return;
+    }
 
     const int legende = Info[index].largeur_legende;
     const bool fenetre_xy = XY[0].index_fenetre != 0 && XY[0].index_fenetre == index;

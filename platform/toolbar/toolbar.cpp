@@ -50,7 +50,7 @@ class Toolbar : public QToolBar {
             }
             action = new QAction(QIcon(picture), description, this);
             action->setToolTip(description);
-            setIconSize(iconSize().expandedTo(picture.size()));
+            imageSize_ = imageSize_.expandedTo(picture.size());
             if (callbackKind == TOOLBAR_CALLBACK_MENU_ITEM) {
                 const int bar = menuBar_;
                 connect(action, &QAction::triggered, this,
@@ -93,16 +93,29 @@ class Toolbar : public QToolBar {
             button->setAutoRaise(look_ == TOOLBAR_LOOK_FLAT);
     }
 
+    // Every button stays on the bar: when the panel is too narrow for the images at their
+    // own size, the buttons get smaller (never below a size whose pictures still read)
+    // rather than hide behind an overflow arrow.
     void fit() {
+        setIconSize(imageSize_);
+        if (fitWidth_) {
+            const int room = parentWidget()->width() - x();
+            for (int side = std::max(imageSize_.width(), imageSize_.height());
+                 side > kSmallestImage && sizeHint().width() > room; --side)
+                setIconSize(imageSize_.scaled(side - 1, side - 1, Qt::KeepAspectRatio));
+        }
         const QSize natural = sizeHint();
         const int width = fitWidth_ ? parentWidget()->width() - x() : natural.width();
         resize(std::max(width, 0), natural.height());
     }
 
+    static constexpr int kSmallestImage = 12;
+
     int menuBar_;
     bool mask_;
     bool fitWidth_;
     int look_ = TOOLBAR_LOOK_FLAT;
+    QSize imageSize_{0, 0}; // the largest image's own size
     std::vector<QAction*> items_;
 };
 

@@ -364,8 +364,30 @@ void ApplyColors(Control& control) {
     }
 }
 
+// The smallest size a text is drawn at, whatever the room.
+constexpr double kSmallestTextPoints = 7.0;
+
+// A text message with a size of its own draws its text whole: when the text does not fit
+// the box at the control's font, it is drawn smaller, down to a legible size. The control's
+// font (what ATTR_TEXT_POINT_SIZE reads) stays as set.
+void FitTextToBox(Control& control) {
+    auto* label = qobject_cast<QLabel*>(control.body);
+    if (control.kind != CTRL_TEXT_MSG || control.autoSize || !label) return;
+    QFont font = control.font;
+    const auto fits = [&](const QFont& candidate) {
+        const QSize needed = QFontMetrics(candidate).size(0, label->text());
+        const int frame = 2 * label->frameWidth() + 2 * label->margin();
+        return needed.width() + frame <= label->width() &&
+               needed.height() + frame <= label->height();
+    };
+    while (!fits(font) && font.pointSizeF() - 0.5 >= kSmallestTextPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (label->font() != font) label->setFont(font);
+}
+
 void ApplyFont(Control& control) {
     if (control.body) control.body->setFont(control.font);
+    FitTextToBox(control);
     // A list's label is its column header: it takes the list's font so that columns align.
     if (control.label && control.kind == CTRL_LIST_BOX) control.label->setFont(control.font);
 }
@@ -399,10 +421,13 @@ void ApplyLabel(Control& control) {
     case CTRL_COMMAND_BUTTON:
         qobject_cast<QPushButton*>(control.body)->setText(AccessKeyText(control.labelText));
         return;
-    case CTRL_CHECK_BOX:
-        qobject_cast<QCheckBox*>(control.body)
-            ->setText(control.labelVisible ? AccessKeyText(control.labelText) : QString());
+    case CTRL_CHECK_BOX: {
+        auto* box = qobject_cast<QCheckBox*>(control.body);
+        box->setText(control.labelVisible ? AccessKeyText(control.labelText) : QString());
+        // A box without a width of its own is as wide as its label, in every language.
+        if (control.autoSize) box->resize(box->sizeHint().width(), box->height());
         return;
+    }
     default: break;
     }
     if (!control.label) return;
@@ -629,6 +654,7 @@ int SetValue(Control& control, double number, const QString* text) {
         else if (auto* label = qobject_cast<QLabel*>(body)) {
             label->setText(*text);
             if (control.autoSize) label->resize(label->sizeHint());
+            FitTextToBox(control);
         }
         return 0;
     }
@@ -795,7 +821,10 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
         SetValue(*control, 0, &control->labelText);
     }
     ApplyBinaryText(*control);
-    control->autoSize = control->kind == CTRL_TEXT_MSG && !definition.contains("width");
+    control->autoSize = (control->kind == CTRL_TEXT_MSG || control->kind == CTRL_CHECK_BOX) &&
+                        !definition.contains("width");
+    // The natural size is that of the control with its text.
+    ApplyLabel(*control);
 
     const QSize natural = control->body->sizeHint();
     PlaceControl(*control, definition.value("top").toInt(0), definition.value("left").toInt(0),
@@ -905,6 +934,7 @@ void PlaceControl(Control& control, int top, int left, int width, int height) {
     if (!control.body) return;
     CodeChange code;
     control.body->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    FitTextToBox(control);
     if (control.label) {
         const QSize hint = control.label->sizeHint();
         const int labelHeight = hint.height();

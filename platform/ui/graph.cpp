@@ -4,11 +4,13 @@
 #include "ui_extension.h"
 #include "ui_internal.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -69,14 +71,21 @@ class LabelTicker : public QCPAxisTickerText {
         return ticks;
     }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+        if (auto shown = shown_.constFind(tick); shown != shown_.constEnd()) return *shown;
         for (const auto& item : items_)
             if (item.first == tick) return item.second;
         return {};
     }
     int getSubTickCount(double) override { return 0; }
 
+  public:
+    // How the labels are drawn (on two lines, on a lower row, or not at all): set by the
+    // graph's layout before each drawing.
+    void setShownTexts(const QMap<double, QString>& shown) { shown_ = shown; }
+
   private:
     QList<QPair<double, QString>> items_;
+    QMap<double, QString> shown_;
 };
 
 QCPItemTracer::TracerStyle PointTracerStyle(int style) {
@@ -413,53 +422,167 @@ void GraphWidget::rescaleAutoAxes() {
         applyCursor(cursor);
 }
 
-// Five time labels such as "00:00:37" do not fit side by side in a narrow window: their
-// font shrinks, down to a size still legible, until the labels no longer run into each other.
-void GraphWidget::fitXLabelFont() {
+namespace {
+
+// The smallest tick-label size that still reads well.
+constexpr double kSmallestLabelPoints = 7.0;
+// Free pixels between two labels side by side, and between a label and a text laid over the
+// graph.
+constexpr int kLabelGap = 6;
+
+// A label's text on two lines, split at its first blank ("18-3-10 09:03:03" gives the date
+// over the time); a text without a blank stays on one line.
+QString OnTwoLines(const QString& text) {
+    const qsizetype blank = text.indexOf(' ');
+    return blank < 0 ? text : text.left(blank) + '\n' + text.mid(blank + 1);
+}
+
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+    int width = 0;
+    for (const QString& line : text.split('\n'))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return width;
+}
+
+} // namespace
+
+// The x labels are drawn whole, none over another and none over a text laid on the graph's
+// corner: a label that would not fit is never cut, so the layout changes instead. In turn:
+// one line at the graph's font, one line at a smaller font (down to a legible size), date
+// and time on two lines, the labels on two alternating rows, and at last fewer labels. The
+// margins leave room for half of the first and of the last label.
+void GraphWidget::layOutXLabels() {
     const AxisState& x = axes_[VAL_XAXIS];
-    QFont labelFont = font();
-    if (x.labelStrings && !x.items.isEmpty()) {
-        QStringList visible;
+    const QFont baseFont = font();
+    QList<QPair<double, QString>> visible;
+    if (x.labelStrings)
         for (const auto& item : x.items)
-            if (xAxis->range().contains(item.first)) visible.append(item.second);
-        // The plot width the coming layout gives: the viewport less the margins the last
-        // layout needed, so that a resize is followed at once.
-        const int room =
-            viewport().width() - (axisRect()->outerRect().width() - axisRect()->width());
-        const auto fits = [&](const QFont& candidate) {
-            const QFontMetrics metrics(candidate);
-            int total = 0;
-            for (const QString& label : visible)
-                total += metrics.horizontalAdvance(label) + 6;
-            return total <= room;
-        };
-        constexpr double kSmallestLabelPoints = 6.0;
-        while (visible.size() > 1 && room > 0 && labelFont.pointSizeF() > 0 && !fits(labelFont) &&
-               labelFont.pointSizeF() - 0.5 >= kSmallestLabelPoints)
-            labelFont.setPointSizeF(labelFont.pointSizeF() - 0.5);
+            if (xAxis->range().contains(item.first)) visible.append(item);
+    std::sort(visible.begin(), visible.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (visible.isEmpty()) {
+        const QString last = QString::number(xAxis->range().upper, 'f', x.precision);
+        visible.append({xAxis->range().upper, last});
     }
-    if (xAxis->tickLabelFont() != labelFont) xAxis->setTickLabelFont(labelFont);
+
+    // Texts laid over the graph's lower left corner (the zoom factor): the first label
+    // starts right of them.
+    int cornerText = 0;
+    if (QWidget* panel = parentWidget()) {
+        const QRect own = geometry();
+        for (QObject* child : panel->children()) {
+            auto* text = qobject_cast<QLabel*>(child);
+            if (!text || !text->isVisible() || !own.intersects(text->geometry())) continue;
+            const QRect over = text->geometry().translated(-own.topLeft());
+            if (over.bottom() < height() / 2 || over.left() > width() / 2) continue;
+            const int ink = text->fontMetrics().horizontalAdvance(text->text());
+            cornerText =
+                std::max(cornerText, over.left() + std::min(ink, over.width()) + kLabelGap);
+        }
+    }
+
+    // The y axis' own width on the left, as the last layout drew it.
+    const QFontMetrics yMetrics(yAxis->tickLabelFont());
+    int yLabels = 0;
+    for (const QString& label : yAxis->tickVectorLabels())
+        yLabels = std::max(yLabels, yMetrics.horizontalAdvance(label));
+    const int yMargin = yLabels + yAxis->tickLabelPadding() + yAxis->tickLengthOut() + 2;
+    const double span = xAxis->range().size();
+
+    struct Plan {
+        QFont font;
+        QStringList texts; // per visible label; empty: not drawn
+        int left = 15, right = 15;
+    };
+    // Does a layout fit: every label drawn beside its row neighbours, the first right of the
+    // corner text, all inside the graph?
+    const auto fits = [&](Plan& plan, bool twoRows) {
+        const QFontMetrics metrics(plan.font);
+        std::vector<int> widths;
+        int first = -1, last = -1;
+        for (int i = 0; i < visible.size(); ++i) {
+            widths.push_back(TextWidth(metrics, plan.texts[i]));
+            if (plan.texts[i].isEmpty()) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        if (first < 0) return true;
+        plan.left = std::max(
+            {15, yMargin, cornerText + (widths[first] + 1) / 2, (widths[first] + 1) / 2 + 2});
+        plan.right = std::max(15, (widths[last] + 1) / 2 + 4);
+        const int room = viewport().width() - plan.left - plan.right;
+        if (room <= 0) return false;
+        const auto at = [&](int i) {
+            return span > 0 ? (visible[i].first - xAxis->range().lower) / span * room : 0.0;
+        };
+        for (int row = 0; row < (twoRows ? 2 : 1); ++row) {
+            int previous = -1;
+            for (int i = 0; i < visible.size(); ++i) {
+                if (plan.texts[i].isEmpty() || (twoRows && i % 2 != row)) continue;
+                if (previous >= 0 &&
+                    at(i) - at(previous) < (widths[i] + widths[previous]) / 2.0 + kLabelGap)
+                    return false;
+                previous = i;
+            }
+        }
+        return true;
+    };
+
+    bool splittable = false;
+    for (const auto& item : visible)
+        splittable = splittable || item.second.contains(' ');
+    std::optional<Plan> chosen;
+    for (int lines = 1; lines <= (splittable ? 2 : 1) && !chosen; ++lines) {
+        for (QFont candidate = baseFont; !chosen;
+             candidate.setPointSizeF(candidate.pointSizeF() - 0.5)) {
+            Plan plan{candidate, {}};
+            for (const auto& item : visible)
+                plan.texts.append(lines == 2 ? OnTwoLines(item.second) : item.second);
+            if (fits(plan, false)) chosen = plan;
+            if (candidate.pointSizeF() - 0.5 < kSmallestLabelPoints || candidate.pointSizeF() <= 0)
+                break;
+        }
+    }
+    QFont smallest = baseFont;
+    if (smallest.pointSizeF() > kSmallestLabelPoints) smallest.setPointSizeF(kSmallestLabelPoints);
+    const auto shown = [&](int i) {
+        return splittable ? OnTwoLines(visible[i].second) : visible[i].second;
+    };
+    if (!chosen) {
+        // Two rows: the second row's labels start below the first row's lines.
+        Plan plan{smallest, {}};
+        const QString below(splittable ? 2 : 1, '\n');
+        for (int i = 0; i < visible.size(); ++i)
+            plan.texts.append(i % 2 ? below + shown(i) : shown(i));
+        if (fits(plan, true)) chosen = plan;
+    }
+    // Fewer labels: every other one, then the first and the last, then the first alone.
+    for (int keep = 0; keep < 3 && !chosen; ++keep) {
+        Plan plan{smallest, {}};
+        for (int i = 0; i < visible.size(); ++i) {
+            const bool drawn = keep == 0   ? i % 2 == 0
+                               : keep == 1 ? i == 0 || i == visible.size() - 1
+                                           : i == 0;
+            plan.texts.append(drawn ? shown(i) : QString());
+        }
+        if (fits(plan, false) || keep == 2) chosen = plan;
+    }
+
+    if (xAxis->tickLabelFont() != chosen->font) xAxis->setTickLabelFont(chosen->font);
+    if (auto* labels = dynamic_cast<LabelTicker*>(xAxis->ticker().data())) {
+        QMap<double, QString> texts;
+        for (int i = 0; i < visible.size(); ++i)
+            texts.insert(visible[i].first, chosen->texts[i]);
+        labels->setShownTexts(texts);
+    }
+    // The lowest y label reaches half its height below the axis: the x labels start lower.
+    xAxis->setTickLabelPadding(std::max(5, yMetrics.height() / 2 + 2));
+    axisRect()->setMinimumMargins(QMargins(chosen->left, 15, chosen->right, 15));
 }
 
 void GraphWidget::prepareReplot() {
     rescaleAutoAxes();
-    // A tick label that would reach past the graph's right edge is not drawn at all, so the
-    // plot area keeps room for half of the label at the right end of the x axis.
-    const AxisState& x = axes_[VAL_XAXIS];
-    QString last;
-    if (x.labelStrings && !x.items.isEmpty()) {
-        double at = -std::numeric_limits<double>::infinity();
-        for (const auto& item : x.items)
-            if (item.first >= at && xAxis->range().contains(item.first)) {
-                at = item.first;
-                last = item.second;
-            }
-    } else {
-        last = QString::number(xAxis->range().upper, 'f', x.precision);
-    }
-    fitXLabelFont();
-    const int half = QFontMetrics(xAxis->tickLabelFont()).horizontalAdvance(last) / 2 + 4;
-    axisRect()->setMinimumMargins(QMargins(15, 15, std::max(half, 15), 15));
+    layOutXLabels();
 }
 
 int GraphWidget::setLabelFormat(int axis, int format, int precision) {

@@ -252,7 +252,7 @@ class GraphWidget : public QCustomPlot {
     void moveCursorTo(int cursor, QPointF pixel);
     void rescaleAutoAxes();
     void prepareReplot();
-    void fitXLabelFont();
+    void layOutXLabels();
     void scheduleReplot() { replot(rpQueuedReplot); }
 
     std::map<int, Plot> plots_;

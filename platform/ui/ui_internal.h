@@ -81,7 +81,7 @@ struct Control {
     // binary switch
     QString onText = "On", offText = "Off";
     int maxLength = 0;
-    bool autoSize = false;              // text messages without a width follow their text
+    bool autoSize = false; // text messages and check boxes without a width follow their text
     ItemListModel* listModel = nullptr; // list boxes; owned by the view
     // A list box's selected index as the program knows it; the view follows when the event
     // loop runs, so that a line appended and selected at each reading stays cheap.

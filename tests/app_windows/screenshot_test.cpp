@@ -1,6 +1,7 @@
 // The real program under Xvfb: with two channels configured (CH1 with a second display) the
 // main window shows the data table, the LCD view and three graph windows, tiled, each with
-// its time axis. Its screenshot must not be blank; it is kept in the build directory.
+// its time axis. Its screenshot must not be blank; it is kept in the build tree's screenshot
+// folder.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -102,6 +103,7 @@ TEST(KavlorUnderXvfb, TheMainWindowShowsTheTiledDataWindows) {
     kavlor.kill();
     kavlor.waitForFinished(5000);
     ASSERT_FALSE(shot.isNull());
+    fs::create_directories(fs::path(KAVLOR_SCREENSHOT).parent_path());
     shot.save(KAVLOR_SCREENSHOT);
 
     // Count the pixels of the colours the data windows are made of (the settings' colours).

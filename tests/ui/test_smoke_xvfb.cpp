@@ -4,6 +4,8 @@
 #include "ui_extension.h"
 #include "ui_testing_support.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -27,6 +29,7 @@ TEST(UiSmoke, TheDemoPanelShowsInARealWindow) {
     ASSERT_NE(screen, nullptr);
     const QImage shot = screen->grabWindow(window->winId()).toImage();
     ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QFileInfo(KAVLOR_UI_SCREENSHOT).absolutePath());
     shot.save(KAVLOR_UI_SCREENSHOT);
     EXPECT_GE(shot.width(), 300);
     EXPECT_GE(shot.height(), 200);

@@ -1,0 +1,250 @@
+// The real program under Xvfb at its first start (main window 580 x 350, as the default
+// settings give it), in each of the five languages: File > Run through the Communication and
+// Type-of-measurement dialogs with two simulated instruments, then a picture of the main
+// window once the first readings are shown. The pictures stay in the build tree's screenshot
+// folder for a reviewer; the test checks that the windows are drawn.
+#include "kv517_sim.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kAttenteMax = 20s;
+
+// What the test types in a language: the access keys of File and Run, the dialogs' titles.
+struct Langue {
+    const char* nom;
+    int indice;
+    const char* fichier;
+    const char* lancer;
+    const char* communication;
+    const char* type_mesure;
+};
+
+const Langue kLangues[] = {
+    {"french", 0, "f", "l", "Communication", "Type de mesure"},
+    {"english", 1, "f", "r", "Communication", "Type of measurement"},
+    {"german", 2, "d", "s", "Kommunikation", "Meßart"},
+    {"spanish", 3, "f", "l", "Comunicación", "Tipo de medida"},
+    {"italian", 4, "f", "v", "Comunicazione", "Tipo di misurazione"},
+};
+
+// The settings the program writes at its first start (main window at top 25, left 5,
+// 350 x 580, absolute time), with CH1 "V AC" and its second display "Hz" on COM1 and CH2
+// "A DC" on COM2, in language `langue`.
+std::string reglages(const fs::path& dossier, int langue) {
+    const std::vector<std::string> lignes = {
+        "1",
+        "1",
+        "-1",
+        "0",
+        "0.000000",
+        "1 5 8 1 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
+        "2 2 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
+        "0 0 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
+        "0 0 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
+        "0.000000",
+        "0",
+        "0",
+        dossier.string(),
+        "1 5",
+        "16711680",
+        "65280",
+        "255",
+        "12632256",
+        "128",
+        "12632256",
+        "16711680",
+        "16776960",
+        std::to_string(langue),
+        "25",
+        "5",
+        "350",
+        "580",
+        "0",
+        "***",
+        "",
+        "",
+        "",
+        ""};
+    std::string texte;
+    for (const std::string& ligne : lignes)
+        texte += ligne + "\r\n";
+    return texte;
+}
+
+QString xdotool(const QStringList& arguments) {
+    QProcess outil;
+    outil.start("xdotool", arguments);
+    if (!outil.waitForFinished(5000)) {
+        outil.kill();
+        outil.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(outil.readAllStandardOutput()).trimmed();
+}
+
+QString fenetre(const QString& titre) {
+    const QString motif = "^" + QRegularExpression::escape(titre) + "$";
+    for (const auto fin = Clock::now() + kAttenteMax; Clock::now() < fin;) {
+        const QString trouvees = xdotool({"search", "--onlyvisible", "--name", motif});
+        if (!trouvees.isEmpty()) return trouvees.split('\n').first();
+        std::this_thread::sleep_for(100ms);
+    }
+    return {};
+}
+
+void touches(const QString& id, const QStringList& suite) {
+    xdotool({"windowfocus", "--sync", id});
+    for (const QString& touche : suite) {
+        xdotool({"key", "--clearmodifiers", touche});
+        std::this_thread::sleep_for(300ms);
+    }
+}
+
+bool attendre(const std::function<bool()>& condition) {
+    for (const auto fin = Clock::now() + kAttenteMax; Clock::now() < fin;) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
+}
+
+// Main-display value requests answered so far.
+int lectures(const kv517sim::Kv517Sim& instrument) {
+    int n = 0;
+    for (const kv517sim::ReceivedCommand& commande : instrument.commands())
+        if (commande.bytes == "30\r" && !commande.answer.empty()) ++n;
+    return n;
+}
+
+class PremierDemarrage : public ::testing::TestWithParam<Langue> {
+  protected:
+    void SetUp() override {
+        dossier_ = fs::temp_directory_path() /
+                   ("kavlor-first-start-" + std::to_string(::getpid()) + "-" + GetParam().nom);
+        fs::remove_all(dossier_);
+        fs::create_directories(dossier_);
+        fs::copy(KAVLOR_RESOURCES_DIR, dossier_, fs::copy_options::recursive);
+        fs::remove(dossier_ / "CMakeLists.txt");
+        fs::copy_file(KAVLOR_EXECUTABLE, dossier_ / "kavlor");
+        std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary)
+            << reglages(dossier_, GetParam().indice);
+        // Values as wide as the instrument sends them: six characters each.
+        ch1_.set_value_source([this](const std::string& commande, const kv517sim::SimStatus&) {
+            if (commande != "30") return kv517sim::frame(" 50.00", " H");
+            char valeur[16];
+            std::snprintf(valeur, sizeof valeur, "%6.2f", 229.87 + 0.11 * n1_++);
+            return kv517sim::frame(valeur, " V");
+        });
+        ch2_.set_value_source([this](const std::string&, const kv517sim::SimStatus&) {
+            char valeur[16];
+            std::snprintf(valeur, sizeof valeur, "%6.3f", 12.345 - 0.012 * n2_++);
+            return kv517sim::frame(valeur, " A");
+        });
+        fs::create_symlink(ch1_.slave_path(), dossier_ / "com1");
+        fs::create_symlink(ch2_.slave_path(), dossier_ / "com2");
+    }
+
+    void TearDown() override {
+        if (programme_.state() != QProcess::NotRunning) {
+            programme_.kill();
+            programme_.waitForFinished(5000);
+        }
+        fs::remove_all(dossier_);
+    }
+
+    fs::path dossier_;
+    std::atomic<int> n1_{0}, n2_{0};
+    kv517sim::Kv517Sim ch1_, ch2_;
+    QProcess programme_;
+};
+
+TEST_P(PremierDemarrage, ShowsTheFirstReadingsOfTwoChannels) {
+    const Langue& langue = GetParam();
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert("KAVLOR_COM1", QString::fromStdString((dossier_ / "com1").string()));
+    environnement.insert("KAVLOR_COM2", QString::fromStdString((dossier_ / "com2").string()));
+    environnement.insert("QT_QPA_PLATFORM", "xcb");
+    programme_.setProcessEnvironment(environnement);
+    programme_.setWorkingDirectory(QString::fromStdString(dossier_.string()));
+    programme_.setProcessChannelMode(QProcess::ForwardedChannels);
+    programme_.start(QString::fromStdString((dossier_ / "kavlor").string()), {});
+    ASSERT_TRUE(programme_.waitForStarted(5000));
+
+    const QString principale = fenetre("KAVLOR");
+    ASSERT_FALSE(principale.isEmpty()) << "the main window did not show";
+    touches(principale, {QString("alt+") + langue.fichier, langue.lancer});
+    const QString communication = fenetre(QString::fromUtf8(langue.communication));
+    ASSERT_FALSE(communication.isEmpty()) << "Run did not open the Communication dialog";
+    touches(communication, {"alt+o"});
+    const QString type_mesure = fenetre(QString::fromUtf8(langue.type_mesure));
+    ASSERT_FALSE(type_mesure.isEmpty()) << "no Type-of-measurement dialog";
+    touches(type_mesure, {"alt+o"});
+    ASSERT_TRUE(attendre([this] { return lectures(ch1_) >= 3 && lectures(ch2_) >= 3; }))
+        << "the recording did not take three readings on each channel";
+    // Drawing follows the reading tick at the next pass of the program's event loop.
+    std::this_thread::sleep_for(700ms);
+
+    QScreen* ecran = QGuiApplication::primaryScreen();
+    ASSERT_NE(ecran, nullptr);
+    const QImage image = ecran->grabWindow(principale.toULongLong()).toImage();
+    ASSERT_FALSE(image.isNull());
+    const fs::path dossier_images = KAVLOR_SCREENSHOTS;
+    fs::create_directories(dossier_images);
+    const fs::path chemin = dossier_images / ("first_start_" + std::string(langue.nom) + ".png");
+    image.save(QString::fromStdString(chemin.string()));
+
+    // 580 x 350 of client area, with the menu bar above it.
+    EXPECT_GE(image.width(), 580);
+    EXPECT_GE(image.height(), 350);
+    int vert = 0, gris = 0, noir = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel == qRgb(0x00, 0xFF, 0x00)) ++vert; // the LCD view's texts
+            if (pixel == qRgb(0xC0, 0xC0, 0xC0)) ++gris; // the graphs' plot areas
+            if (pixel == qRgb(0x00, 0x00, 0x00)) ++noir; // the LCD view, axis labels
+        }
+    const int aire = image.width() * image.height();
+    EXPECT_GT(vert, 200) << "the LCD view's texts, picture in " << chemin;
+    EXPECT_GT(gris, aire / 8) << "the graphs";
+    EXPECT_GT(noir, aire / 50) << "the LCD view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PremierDemarrage, ::testing::ValuesIn(kLangues),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

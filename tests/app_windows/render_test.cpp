@@ -1,0 +1,98 @@
+// What is drawn: every panel of the program's resource file rendered at its own size in each
+// of the five languages, as its translator leaves it. Every text of every control shows
+// whole at a legible size, every control lies inside its panel, and no control lies over
+// another. The pictures stay in the build tree's screenshot folder.
+#include "callbacks.h"
+#include "../support/app_state.h"
+#include "kavlor.h"
+#include "langue.h"
+#include "render_checks.h"
+#include "textes.h"
+#include "ui.h"
+#include "ui_extension.h"
+#include "ui_testing.h"
+#include "utility.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using render_checks::Findings;
+
+// The translator the program runs when it opens each dialog.
+const std::map<int, void (*)()> kTraducteurs = {{PANEL_ALARME, traduc_alarme},
+                                                {PANEL_COULEURS, traduc_couleur},
+                                                {PANEL_COMMUNICATION, traduc_connexion},
+                                                {PANEL_DECLENCH, traduc_declench},
+                                                {PANEL_ECHELLE, traduc_echelle},
+                                                {PANEL_EXPORT, traduc_excel},
+                                                {PANEL_FONCTION, traduc_fonction},
+                                                {PANEL_INTERVALLE, traduc_intervalle},
+                                                {PANEL_TYPEMESURE, traduc_typedemesure},
+                                                {PANEL_TEXTE, traduc_inserertexte},
+                                                {PANEL_IMPRESSION, traduc_print},
+                                                {PANEL_TRI, traduc_tri},
+                                                {PANEL_WEB, Traduc_WEB}};
+
+const char* const kLangues[NB_LANGUES] = {"french", "english", "german", "spanish", "italian"};
+
+struct PanelDuFichier {
+    int id;
+    std::string nom;
+};
+
+std::vector<PanelDuFichier> panneaux() {
+    QFile fichier(QString::fromStdString(GetProjectDir() + "/KAVLOR.UIR"));
+    EXPECT_TRUE(fichier.open(QIODevice::ReadOnly));
+    std::vector<PanelDuFichier> liste;
+    for (const QJsonValue& valeur : QJsonDocument::fromJson(fichier.readAll())["panels"].toArray())
+        liste.push_back({valeur["id"].toInt(), valeur["name"].toString().toStdString()});
+    return liste;
+}
+
+class RenduDesPanneaux : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        reset_shared_state();
+        enregistrer_callbacks();
+        langue = GetParam();
+        GetProjectDir(Excel.repertoire);
+    }
+};
+
+TEST_P(RenduDesPanneaux, EveryTextShowsWholeAndNoControlLiesOverAnother) {
+    const std::vector<PanelDuFichier> liste = panneaux();
+    ASSERT_EQ(liste.size(), 19u);
+    for (const PanelDuFichier& p : liste) {
+        SCOPED_TRACE(p.nom + " in " + kLangues[langue]);
+        const int panel = LoadPanel(0, "KAVLOR.UIR", p.id);
+        ASSERT_GT(panel, 0);
+        Fen_princ[p.id] = panel;
+        if (auto traducteur = kTraducteurs.find(p.id); traducteur != kTraducteurs.end())
+            traducteur->second();
+        DisplayPanel(panel);
+        PumpEvents(20);
+        const Findings trouve = render_checks::check_panel(
+            PanelWidget(panel), render_checks::screenshot_path(p.nom + "_" + kLangues[langue]),
+            // The graph window's zoom text sits on the graph's corner, and its scroll bar
+            // under the graph, on purpose: what they draw is checked on the main window.
+            p.id == PANEL_GRAPHE);
+        EXPECT_TRUE(trouve.empty()) << trouve.text();
+        DiscardPanel(panel);
+        Fen_princ[p.id] = 0;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RenduDesPanneaux, ::testing::Range(0, NB_LANGUES),
+                         [](const auto& info) { return std::string(kLangues[info.param]); });
+
+} // namespace
