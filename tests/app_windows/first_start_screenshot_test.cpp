@@ -233,7 +233,7 @@ TEST_P(PremierDemarrage, ShowsTheFirstReadingsOfTwoChannels) {
             if (pixel == qRgb(0x00, 0x00, 0x00)) ++noir; // the LCD view, axis labels
         }
     const int aire = image.width() * image.height();
-    EXPECT_GT(vert, 200) << "the LCD view's texts, picture in " << chemin;
+    EXPECT_GT(vert, 80) << "the LCD view's texts, picture in " << chemin;
     EXPECT_GT(gris, aire / 8) << "the graphs";
     EXPECT_GT(noir, aire / 50) << "the LCD view";
 }

@@ -509,3 +509,46 @@ TEST_F(Controls, KitsAddTheirOwnKindsAttributesAndWidgets) {
 }
 
 } // namespace
+
+namespace {
+
+// A check box without a width of its own draws its whole label, as loaded and after its
+// label changes (a language switch); a text message with a size of its own draws its text
+// whole, smaller when needed but never below 7 points.
+TEST_F(Controls, CheckBoxesAndTextMessagesDrawTheirWholeText) {
+    const int panel = Load(KINDS);
+    DisplayPanel(panel);
+    auto* box = qobject_cast<QCheckBox*>(ControlWidget(panel, CHECK));
+    ASSERT_NE(box, nullptr);
+    for (const char* label : {"CH1", "Obere Alarmgrenze aktivieren"}) {
+        SetCtrlAttribute(panel, CHECK, ATTR_LABEL_TEXT, label);
+        PumpEvents();
+        EXPECT_GE(box->width(), box->sizeHint().width()) << label;
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(label)) << label;
+        // Drawn: dark pixels right of the box's indicator, where the label stands.
+        const QImage image = box->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() / 2; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 100;
+        EXPECT_GT(ink, 10) << label;
+    }
+
+    const int message = NewCtrl(panel, CTRL_TEXT_MSG, "", 200, 200);
+    SetCtrlAttribute(panel, message, ATTR_TEXT_POINT_SIZE, 18);
+    SetCtrlAttribute(panel, message, ATTR_WIDTH, 90);
+    SetCtrlAttribute(panel, message, ATTR_HEIGHT, 24);
+    auto* text = qobject_cast<QLabel*>(ControlWidget(panel, message));
+    ASSERT_NE(text, nullptr);
+    SetCtrlVal(panel, message, "229.87 V");
+    EXPECT_LE(text->fontMetrics().horizontalAdvance("229.87 V"), 90);
+    EXPECT_GE(text->font().pointSizeF(), 7.0);
+    int points = 0;
+    GetCtrlAttribute(panel, message, ATTR_TEXT_POINT_SIZE, &points);
+    EXPECT_EQ(points, 18) << "the control's own font stays as set";
+    SetCtrlAttribute(panel, message, ATTR_WIDTH, 300);
+    SetCtrlAttribute(panel, message, ATTR_HEIGHT, 40);
+    EXPECT_EQ(text->font().pointSizeF(), 18.0) << "room again: its own size again";
+}
+
+} // namespace
