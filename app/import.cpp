@@ -80,8 +80,12 @@ bool importer_datalog(int menuBar) {
     Mesure[0].fonction2 = 0;
     Mesure[0].fenetre1 = -1;
     fermer_graphes();
-    for (int i = 1; i < NB_VOIES; ++i)
+    // CH2 to CH4 are switched off as quit does it: each instrument goes back to local mode and
+    // its port is given up (unless CH1, which the import reads, uses the same port).
+    for (int i = 1; i < NB_VOIES; ++i) {
+        if (Mesure[i].port != 0 && Mesure[i].port != port) kv517_close(Mesure[i].port);
         Mesure[i].port = 0;
+    }
 
     int indicateur = 0;
     const int resultat = kv517_data(port, 7, 1, &valeur, &indicateur);

@@ -90,6 +90,17 @@ bool ReadDecimal(std::string_view text, double& value) {
     return true;
 }
 
+// True for the rate reply of one of the instrument's fourteen recording rates, 0.5 s ("00") to
+// 5 min ("5:").
+bool RateReplyKnown(int c0, int c1) {
+    static constexpr const char* kRateReplies[] = {"00", "10", "20", "50", "01", "02", "03",
+                                                   "04", "05", "1:", "2:", "3:", "4:", "5:"};
+    for (const char* reply : kRateReplies) {
+        if (c0 == reply[0] && c1 == reply[1]) return true;
+    }
+    return false;
+}
+
 // Index of the first '.' among the first five characters of kv517_smeasure, or -1.
 int PointPosition() {
     return FindPattern(kv517_smeasure, 0, 5, ".", 0, 0);
@@ -322,6 +333,9 @@ int kv517_param(int port, int* rate, int* count) {
     if (kv517_write_data(port, "32\r", 3) != 0) return kv517_err;
     if (kv517_read_data(port, buffer, KV517_RATE_LENGTH, KV517_CR) != 0) return kv517_err;
     int c0 = kv517_reply_byte(buffer, 0), c1 = kv517_reply_byte(buffer, 1);
+    // A reply outside the instrument's rate table is garbled: taken as it stands, it would
+    // become a reading interval that no recording file can hold.
+    if (!RateReplyKnown(c0, c1)) return kv517_err = KV517_READ_FAILED;
     if (c1 == '0' || c0 == '0')
         kv517_freq = 10 * kv517_digit_value(c1) + kv517_digit_value(c0);
     else

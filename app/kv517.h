@@ -56,7 +56,8 @@ int kv517_energy(int port, int selection, int range);
 int kv517_resistance(int port, int range, int mode);
 // Status query into the status fields.
 int kv517_status(int port);
-// Recording rate (seconds) and stored-record count.
+// Recording rate (seconds) and stored-record count. A rate reply outside the instrument's rate
+// table is a failed read (231): the rate and the count are left as they were.
 int kv517_param(int port, int* rate, int* count);
 // Types 0 to 5: decodes the reply to the value request the caller has written ("30\r" or
 // "31\r"); type 6: the function number (0..12) of stored record `record`.

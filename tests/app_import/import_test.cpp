@@ -4,6 +4,10 @@
 
 #include "parametr.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace programme_test {
 namespace {
 
@@ -172,6 +176,66 @@ TEST_F(ImportTest, AFailedDownloadKeepsWhatArrivedAndPlotsNothing) {
     EXPECT_EQ(Mesure[0].fonction2, 0);
     EXPECT_EQ(Mesure[1].port, 0);
     EXPECT_EQ(Fen_princ[PANEL_PROGRESSION], 0);
+}
+
+TEST_F(ImportTest, TheChannelsItSwitchesOffAreClosedAsQuitClosesThem) {
+    deux_voies();
+    voie(2, 4);
+    kv517sim::Kv517Sim& ch1 = connecter_ch1();
+    kv517sim::Kv517Sim& ch2 = instrument(2);
+    ASSERT_EQ(OpenComConfig(2, "", 1200, 0, 8, 1, 1000, 512), 0);
+    SetComTime(2, 1.0);
+    Mesure[2].port = 3; // CH3 on, its port never opened
+    Acq.etat = 2;
+    ch1.set_records(enregistrements(3));
+    ch2.clear_commands();
+
+    importer();
+
+    EXPECT_TRUE(popups.Seen().empty());
+    EXPECT_EQ(ch2.command_bytes(), std::vector<std::string>{"?\r"}); // back to local mode
+    EXPECT_EQ(GetOutQLen(2), kRs232PortNotOpen);
+    for (int i = 1; i < NB_VOIES; ++i)
+        EXPECT_EQ(Mesure[i].port, 0) << "CH" << i + 1;
+    EXPECT_GE(GetOutQLen(kPortCH1), 0) << "CH1's port stays open";
+    EXPECT_EQ(nb_lignes(), 3);
+}
+
+TEST_F(ImportTest, ARateReplyOutsideTheRateTableIsReportedAndChangesNoInterval) {
+    kv517sim::Kv517Sim& sim = connecter_ch1();
+    Acq.intervalle_lecture = 5;
+    sim.set_records(enregistrements(3));
+    sim.set_rate_reply("0/"); // read as -10 seconds if taken as it stands
+    popups.Expect(PopupKind::Message, 1);
+
+    importer();
+
+    ASSERT_EQ(popups.Seen().size(), 1u);
+    EXPECT_EQ(popups.Seen()[0].title, "Error n° -120");
+    EXPECT_EQ(popups.Seen()[0].text, message_erreur(20));
+    EXPECT_EQ(Acq.intervalle_lecture, 5);
+    EXPECT_EQ(sim.command_bytes(), (std::vector<std::string>{"43100\r", "32\r"}));
+    EXPECT_EQ(nb_lignes(), 0);
+    EXPECT_EQ(Fen_princ[PANEL_PROGRESSION], 0);
+
+    // The longest rate of the table is saved and opened again with the readings.
+    const std::filesystem::path dossier =
+        std::filesystem::temp_directory_path() / ("kavlor-import-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dossier);
+    const std::string chemin = (dossier / "IMPORT.dat").string();
+    sim.set_rate_reply("5:");
+    importer();
+    ASSERT_EQ(Acq.intervalle_lecture, 300);
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, chemin);
+    CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+    Acq.intervalle_lecture = 1;
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, chemin);
+    CallMenuItemCallback(menu, MENU_FICHIER_OUVRIR);
+    std::filesystem::remove_all(dossier);
+    ASSERT_EQ(popups.Seen().size(), 3u) << "no error after the file dialogs";
+    EXPECT_EQ(Acq.intervalle_lecture, 300);
+    EXPECT_EQ(Acq.nb_mesures, 3);
+    EXPECT_EQ(nb_lignes(), 3);
 }
 
 } // namespace

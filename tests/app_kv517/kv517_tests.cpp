@@ -429,6 +429,38 @@ TEST_F(Kv517Test, ParamDecodesRateAndCount) {
     }
 }
 
+TEST_F(Kv517Test, ARateReplyOutsideTheRateTableIsAFailedRead) {
+    OpenLine();
+    sim.set_count_reply("?:0");
+    for (const char* reply : {"0/", "12", "9:", "0:", "5", "5;", "\x80\x30"}) {
+        SCOPED_TRACE(reply);
+        kv517_freq = 7;
+        kv517_prof = 9;
+        sim.clear_commands();
+        sim.set_rate_reply(reply);
+        int rate = -1, count = -1;
+        EXPECT_EQ(kv517_param(kPort, &rate, &count), 231);
+        EXPECT_EQ(kv517_err, 231);
+        EXPECT_EQ(kv517_freq, 7);
+        EXPECT_EQ(kv517_prof, 9);
+        EXPECT_EQ(rate, -1);
+        EXPECT_EQ(count, -1);
+        EXPECT_EQ(Sent(1), (Strings{"32\r"})) << "the count is not asked for";
+    }
+    // Every rate of the table is taken.
+    const struct {
+        const char* reply;
+        int seconds;
+    } rates[] = {{"00", 0},   {"10", 1},   {"20", 2},   {"50", 5},  {"01", 10},
+                 {"02", 20},  {"03", 30},  {"04", 40},  {"05", 50}, {"1:", 60},
+                 {"2:", 120}, {"3:", 180}, {"4:", 240}, {"5:", 300}};
+    for (const auto& r : rates) {
+        sim.set_rate_reply(r.reply);
+        EXPECT_EQ(kv517_param(kPort, nullptr, nullptr), 0) << r.reply;
+        EXPECT_EQ(kv517_freq, r.seconds) << r.reply;
+    }
+}
+
 TEST_F(Kv517Test, ParamFailures) {
     OpenLine();
     sim.set_rate_reply("5:");
