@@ -85,6 +85,40 @@ int TextFile::Get() {
     return c;
 }
 
+bool TextFile::GetLine(std::string& line) {
+    line.clear();
+    if (!file_ || !CanRead()) return false;
+    if (writing_) SwitchToReading();
+    readingStarted_ = true;
+    bool found = false;
+    // What Peek has read ahead comes first: it may hold the whole line.
+    while (!lookahead_.empty()) {
+        const int c = lookahead_.front().character;
+        lookahead_.pop_front();
+        found = true;
+        if (c == '\n') return true;
+        line.push_back(static_cast<char>(c));
+    }
+    // A byte read after a lone CR starts the rest (it is never a line feed).
+    if (rawPending_ != -2) {
+        line.push_back(static_cast<char>(rawPending_));
+        rawPending_ = -2;
+        found = true;
+    }
+    char* buffer = lineBuffer_.release();
+    const ssize_t length = ::getdelim(&buffer, &lineCapacity_, '\n', file_);
+    lineBuffer_.reset(buffer);
+    if (length > 0) {
+        line.append(buffer, static_cast<std::size_t>(length));
+        found = true;
+    }
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back(); // CR LF
+    }
+    return found;
+}
+
 void TextFile::SwitchToWriting() {
     // Writing continues where reading stopped: what was read ahead goes back to the file.
     if (readingStarted_) {

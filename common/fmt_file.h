@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ class TextFile {
     int Peek(std::size_t ahead = 0);
     // Consumes one character; returns it, or -1 at the end.
     int Get();
+    // Consumes the rest of the present line and returns it without its line end (taken from
+    // the file a block at a time, not character by character). False, with an empty line,
+    // when no character is left.
+    bool GetLine(std::string& line);
     // Writes text, each line feed as CR LF. False when the write failed.
     bool Write(std::string_view text);
     // Flushes and closes; false when a write could not be completed.
@@ -59,6 +64,12 @@ class TextFile {
     int rawPending_ = -2; // a byte read ahead of a CR, -2 when none
     std::deque<Pending> lookahead_;
     char lastWritten_ = 0;
+    // GetLine's block buffer (getdelim's, released with free).
+    struct FreeBuffer {
+        void operator()(char* buffer) const { std::free(buffer); }
+    };
+    std::unique_ptr<char, FreeBuffer> lineBuffer_;
+    std::size_t lineCapacity_ = 0;
 };
 
 // Registers an open file and returns its handle (1 or more).

@@ -193,11 +193,7 @@ int CloseFile(int file) {
 int ReadLine(int file, std::string& line) {
     TextFile* textFile = FindTextFile(file);
     if (!textFile || !textFile->CanRead()) return -1;
-    line.clear();
-    if (textFile->Peek() < 0) return kReadLineEnd;
-    for (int c = textFile->Get(); c >= 0 && c != '\n'; c = textFile->Get()) {
-        line.push_back(static_cast<char>(c));
-    }
+    if (!textFile->GetLine(line)) return kReadLineEnd;
     return static_cast<int>(std::min<std::size_t>(line.size(), INT_MAX));
 }
 

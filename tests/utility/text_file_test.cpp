@@ -190,6 +190,35 @@ TEST_F(TextFiles, ReadLineIntoABufferAndWriteLine) {
     CloseFile(in);
 }
 
+TEST_F(TextFiles, ReadLineTakesWholeLinesWhateverTheirLengthAndLoneCarriageReturns) {
+    const std::string longue(200000, 'x'); // many blocks long
+    WriteAll(Path("blocks.txt"), "12 " + longue + "\r\na\rb\r\r\n\r\nlast\r");
+    const int in = OpenFile(Path("blocks.txt"), FILE_READ_ONLY, FILE_OPEN_AS_IS);
+    int number = 0;
+    EXPECT_EQ(ScanFile(in, "%i", &number), 1); // reads ahead of the line's rest
+    EXPECT_EQ(number, 12);
+    std::string line;
+    EXPECT_EQ(ReadLine(in, line), static_cast<int>(longue.size()) + 1);
+    EXPECT_EQ(line, " " + longue);
+    EXPECT_EQ(ReadLine(in, line), 4);
+    EXPECT_EQ(line, "a\rb\r"); // a CR not before a line feed stays
+    EXPECT_EQ(ReadLine(in, line), 0);
+    EXPECT_EQ(ReadLine(in, line), 5);
+    EXPECT_EQ(line, "last\r");
+    EXPECT_EQ(ReadLine(in, line), kReadLineEnd);
+    CloseFile(in);
+
+    // A CR read ahead by a scan, then a byte that is no line feed.
+    WriteAll(Path("cr.txt"), "7\rz\r\nnext\n");
+    const int cr = OpenFile(Path("cr.txt"), FILE_READ_ONLY, FILE_OPEN_AS_IS);
+    EXPECT_EQ(ScanFile(cr, "%i", &number), 1);
+    EXPECT_EQ(ReadLine(cr, line), 2);
+    EXPECT_EQ(line, "\rz");
+    EXPECT_EQ(ReadLine(cr, line), 4);
+    EXPECT_EQ(line, "next");
+    CloseFile(cr);
+}
+
 TEST_F(TextFiles, OpeningModesAndStaleHandles) {
     EXPECT_EQ(OpenFile(Path("missing"), FILE_READ_ONLY, FILE_OPEN_AS_IS), -1);
     EXPECT_EQ(OpenFile(Path("no/such/dir/file"), FILE_WRITE_ONLY, FILE_TRUNCATE), -1);
