@@ -385,7 +385,8 @@ int HexDigit(int c) {
     return -1;
 }
 
-void SkipBlanksAndLineEnds(Source& source) {
+// A template, for ScanReal's byte cursor as for the sources.
+template <typename S> void SkipBlanksAndLineEnds(S& source) {
     while (IsBlank(source.Peek()) || IsLineEnd(source.Peek()))
         source.Skip();
 }
@@ -417,57 +418,65 @@ bool ReadInteger(Source& source, bool hex, int& result) {
     return true;
 }
 
-double ParseDecimal(const std::string& text) {
-    const char* first = text.c_str();
-    if (*first == '+') ++first;
+double ParseDecimal(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(first, text.c_str() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc()) return value;
     // Out of range: infinity or zero as the C library reads it, never in the user's locale.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return strtod_l(text.c_str(), nullptr, cLocale);
+    return strtod_l(std::string(text).c_str(), nullptr, cLocale);
+}
+
+// Number of characters of the number that starts at the source's position (0 when none): a
+// sign, digits with a decimal point, an exponent. Nothing is consumed.
+template <typename S> std::size_t NumberLength(S& source) {
+    std::size_t at = 0;
+    const auto startsMantissa = [&source](std::size_t k) {
+        return IsDigit(source.Peek(k)) || (source.Peek(k) == '.' && IsDigit(source.Peek(k + 1)));
+    };
+    if ((source.Peek() == '-' || source.Peek() == '+') && startsMantissa(1)) ++at;
+    if (!startsMantissa(at)) return 0;
+    while (IsDigit(source.Peek(at)))
+        ++at;
+    if (source.Peek(at) == '.') {
+        ++at;
+        while (IsDigit(source.Peek(at)))
+            ++at;
+    }
+    if ((source.Peek(at) == 'e' || source.Peek(at) == 'E') &&
+        (IsDigit(source.Peek(at + 1)) ||
+         ((source.Peek(at + 1) == '-' || source.Peek(at + 1) == '+') &&
+          IsDigit(source.Peek(at + 2))))) {
+        at += IsDigit(source.Peek(at + 1)) ? 1 : 2;
+        while (IsDigit(source.Peek(at)))
+            ++at;
+    }
+    return at;
 }
 
 bool ReadReal(Source& source, double& result) {
     SkipBlanksAndLineEnds(source);
+    const std::size_t length = NumberLength(source);
+    if (length == 0) return false;
     std::string text;
-    const auto startsMantissa = [&source](std::size_t at) {
-        return IsDigit(source.Peek(at)) || (source.Peek(at) == '.' && IsDigit(source.Peek(at + 1)));
-    };
-    if ((source.Peek() == '-' || source.Peek() == '+') && startsMantissa(1)) {
+    for (std::size_t k = 0; k < length; ++k) {
         text.push_back(static_cast<char>(source.Peek()));
         source.Skip();
-    }
-    if (!startsMantissa(0)) return false;
-    while (IsDigit(source.Peek())) {
-        text.push_back(static_cast<char>(source.Peek()));
-        source.Skip();
-    }
-    if (source.Peek() == '.') {
-        text.push_back('.');
-        source.Skip();
-        while (IsDigit(source.Peek())) {
-            text.push_back(static_cast<char>(source.Peek()));
-            source.Skip();
-        }
-    }
-    if ((source.Peek() == 'e' || source.Peek() == 'E') &&
-        (IsDigit(source.Peek(1)) ||
-         ((source.Peek(1) == '-' || source.Peek(1) == '+') && IsDigit(source.Peek(2))))) {
-        text.push_back('e');
-        source.Skip();
-        if (!IsDigit(source.Peek())) {
-            text.push_back(static_cast<char>(source.Peek()));
-            source.Skip();
-        }
-        while (IsDigit(source.Peek())) {
-            text.push_back(static_cast<char>(source.Peek()));
-            source.Skip();
-        }
     }
     result = ParseDecimal(text);
     return true;
 }
+
+// The bytes of a text from a position on, for the number reader (ScanReal).
+struct ByteCursor {
+    std::string_view text;
+    std::size_t pos = 0;
+    int Peek(std::size_t ahead = 0) const {
+        return pos + ahead < text.size() ? static_cast<unsigned char>(text[pos + ahead]) : -1;
+    }
+    void Skip() { ++pos; }
+};
 
 bool ReadText(Source& source, const Modifiers& m, std::string& text) {
     const bool word = m.terminator < 0 && m.width < 0;
@@ -599,6 +608,19 @@ int ScanBody(std::string_view format, std::size_t pos, Arguments& args, Source& 
 }
 
 } // namespace
+
+bool ScanReal(std::string_view text, std::size_t& position, double& value) {
+    if (position > text.size()) return false;
+    // Blanks and line ends are single bytes here, and the number is ASCII: byte for byte what
+    // Scan's character source reads.
+    ByteCursor cursor{text, position};
+    SkipBlanksAndLineEnds(cursor);
+    const std::size_t length = NumberLength(cursor);
+    if (length == 0) return false;
+    value = ParseDecimal(text.substr(cursor.pos, length));
+    position = cursor.pos + length;
+    return true;
+}
 
 int Utf8Length(std::string_view text) {
     int count = 0;

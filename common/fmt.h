@@ -45,6 +45,12 @@ inline constexpr int kFmtFileError = -3;
 // Number of characters of a UTF-8 text (an invalid byte counts as one character).
 int Utf8Length(std::string_view text);
 
+// Reads one number from byte `position` of `text` as Scan's %f does (leading blanks and line
+// ends skipped, the number ends at the first character that cannot continue it), without a
+// format to parse: for readers of many fields. True with the value and `position` moved past
+// the number; false, with both unchanged, when no number starts there.
+bool ScanReal(std::string_view text, std::size_t& position, double& value);
+
 namespace fmt_detail {
 
 // One argument of Fmt, or a number given to Scan for i* and w*.

@@ -483,6 +483,24 @@ TEST(Scan, NumbersEndWhereTheyCannotContinue) {
     EXPECT_EQ(j, 26);
 }
 
+TEST(Scan, ScanRealReadsWhatPercentFReads) {
+    // Each text read from byte 2 on, by Scan and by ScanReal: the same value and the same end.
+    const char* textes[] = {"xx 12.5>", "xx\t\r\n-.5 +7", "xx+3e-2x", "xx1e999",
+                            "xx-1E+3",  "xx2.5e",         "xx- 5",    "xx.",
+                            "xx",       "xx  13.00   ",   "xx5.e1",   "x"};
+    for (const char* texte : textes) {
+        SCOPED_TRACE(texte);
+        const std::string_view t(texte);
+        double attendu = -7.0, lu = -7.0;
+        std::string reste;
+        const bool scanne = Scan(t, "%s[i2]>%f%s[yt10]", &attendu, &reste) >= 1;
+        std::size_t position = 2;
+        EXPECT_EQ(ScanReal(t, position, lu), scanne);
+        EXPECT_EQ(lu, attendu);
+        EXPECT_EQ(position, scanne ? t.size() - reste.size() : 2u);
+    }
+}
+
 TEST(Scan, TextIntoAFixedBufferIsCut) {
     char small[6] = "xxxxx";
     EXPECT_EQ(Scan("abcdefgh rest", "%s", small), 1);
