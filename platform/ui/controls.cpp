@@ -290,7 +290,7 @@ void SyncListView(int panel, int id) {
     Control* control = FindControl(panel, id);
     if (!control || control->kind != CTRL_LIST_BOX || !control->body) return;
     QListView* view = ListViewOf(*control);
-    view->setProperty("kavlorSyncPending", false);
+    control->listSyncPending = false;
     CodeChange code;
     const int index = control->listSelection;
     if (index < 0 || index >= control->listModel->rowCount()) {
@@ -305,8 +305,8 @@ void SyncListView(int panel, int id) {
 
 void ScheduleListSync(Control& control) {
     QListView* view = ListViewOf(control);
-    if (!view || view->property("kavlorSyncPending").toBool()) return;
-    view->setProperty("kavlorSyncPending", true);
+    if (!view || control.listSyncPending) return;
+    control.listSyncPending = true;
     const int panel = view->parentWidget()->property(kPanelProperty).toInt();
     const int id = control.id;
     QTimer::singleShot(0, view, [panel, id] { SyncListView(panel, id); });
@@ -1509,6 +1509,14 @@ int GetLabelFromIndexText(int panel, int control, int index, char* buffer, std::
     if (const int error = SetListCheck(panel, control, &target)) return error;
     if (index < 0 || index >= ItemCount(*target)) return UIE_INDEX_OUT_OF_RANGE;
     return CopyBounded(ItemLabel(*target, index), buffer, bufferSize);
+}
+
+int GetLabelFromIndex(int panel, int control, int index, std::string& label) {
+    Control* target = nullptr;
+    if (const int error = SetListCheck(panel, control, &target)) return error;
+    if (index < 0 || index >= ItemCount(*target)) return UIE_INDEX_OUT_OF_RANGE;
+    label = ItemLabel(*target, index).toStdString();
+    return 0;
 }
 
 int ResetTimer(int panel, int control) {

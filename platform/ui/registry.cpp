@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -246,6 +247,23 @@ int ProcessDrawEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible()) window->repaint();
+    return 0;
+}
+
+int ProcessPanelDrawEvents(int panel) {
+    EnsureApplication();
+    Panel* target = FindPanel(panel);
+    if (!target) return UIE_INVALID_PANEL;
+    if (!target->frame || !target->frame->isVisible()) return 0;
+    TimerHold hold;
+    QWidget* window = target->frame->window();
+    QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+    // A window just shown is drawn once the display has exposed it: until then the events
+    // are processed, as ProcessDrawEvents does.
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !handle->isExposed())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    window->repaint();
     return 0;
 }
 

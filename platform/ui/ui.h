@@ -258,6 +258,8 @@ template <std::size_t N>
 int GetLabelFromIndex(int panel, int control, int index, char (&label)[N]) {
     return GetLabelFromIndexText(panel, control, index, label, N);
 }
+// The whole label, whatever its length.
+int GetLabelFromIndex(int panel, int control, int index, std::string& label);
 
 // ---------------------------------------------------------------------------------------
 // Menus (menus and items of one menu bar share one id space)
@@ -358,5 +360,8 @@ int RunUserInterface();
 int QuitUserInterface(int code);
 // Draws what is pending (panels shown or changed by code) without running callbacks.
 int ProcessDrawEvents();
+// Same, but of all the windows only the panel's own is drawn again in full: a progress popup
+// that shows the work of a callback while nothing else changes.
+int ProcessPanelDrawEvents(int panel);
 int SetWaitCursor(int on);
 void CVI_Beep();

@@ -86,6 +86,7 @@ struct Control {
     // A list box's selected index as the program knows it; the view follows when the event
     // loop runs, so that a line appended and selected at each reading stays cheap.
     int listSelection = -1;
+    bool listSyncPending = false; // the view's catch-up is scheduled
     // timers
     QPointer<QTimer> timer;
     double interval = 1.0;
