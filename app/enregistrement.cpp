@@ -14,7 +14,15 @@
 #include "ui_extension.h"
 #include "utility.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,18 +37,15 @@ constexpr int kAucuneErreur = -1;
 constexpr int ERREUR_TYPE_FICHIER = 3;         // "Invalid file type"
 constexpr int ERREUR_FORMAT_FICHIER = 7;       // "Invalid format file"
 constexpr int ERREUR_FICHIER_INTROUVABLE = 18; // "No file found"
-constexpr int ERREUR_NOM_FICHIER = 19;         // "Bad Filename"
 constexpr int ERREUR_OUVERTURE_FICHIER = 23;   // "Error openning file"
 constexpr int ERREUR_ECRITURE_FICHIER = 24;    // "Error writing file "
 
-// Where the value fields of a data line start, and the width of each; the value text is the
-// first six characters of a field (the flag and two blanks follow, and may be missing).
+// Where the value fields of a data line start (in characters), and the width of each.
 constexpr int kDebutChamps = 26;
 constexpr int kLongChamp = 9;
-constexpr int kLongValeur = 6;
 
-// Buffer of a path chosen in a file dialog.
-constexpr std::size_t kLongCheminDialogue = 1024;
+// Buffer of a path chosen in a file dialog: any path that the system takes.
+constexpr std::size_t kLongCheminDialogue = PATH_MAX;
 
 std::function<void(int)> observateur_progression;
 
@@ -86,10 +91,6 @@ std::string chemin_configuration(std::string_view chemin) {
     return std::string(base_du_chemin(chemin)) + ".cfg";
 }
 
-bool chemin_trop_long(std::string_view chemin) {
-    return Utf8Length(base_du_chemin(chemin)) > kLongBaseMax;
-}
-
 // The part of the path after its last '/'.
 std::string_view nom_du_fichier(std::string_view chemin) {
     const std::size_t barre = chemin.rfind('/');
@@ -117,7 +118,7 @@ struct Progression {
         Fmt(texte, "%i %%", pourcentage);
         SetCtrlVal(panel, PROGRESSION_VALEUR, pourcentage);
         SetCtrlVal(panel, PROGRESSION_TEXTE, texte);
-        ProcessDrawEvents();
+        ProcessPanelDrawEvents(panel); // only the popup: the other windows have not changed
         if (observateur_progression) observateur_progression(pourcentage);
     }
 
@@ -135,16 +136,96 @@ struct Progression {
 
 // --- The recording as stored ----------------------------------------------------------------
 
-// A text file read whole, and its lines without their line ends (CR LF or LF). The lines
-// point into the content: the object is neither copied nor moved.
-struct FichierTexte {
-    FichierTexte() = default;
-    FichierTexte(const FichierTexte&) = delete;
-    FichierTexte& operator=(const FichierTexte&) = delete;
+// What the reader takes and keeps: a data line of at most kLongLigneMax characters (UTF-8, so
+// at most four bytes each); a settings line (lines 1 to 12 of the configuration file) or an x
+// position line of a bounded length. A file longer than its announced lines can be is refused
+// before it is read.
+constexpr std::size_t kFinDeLigne = 2; // CR LF
+constexpr std::size_t kOctetsLigneMax = 4 * kLongLigneMax;
+constexpr std::size_t kOctetsReglageMax = 4096;
+constexpr std::size_t kOctetsPositionMax = 64;
+constexpr std::size_t kLignesReglages = 12;
+constexpr std::size_t kOctetsReglagesMax = kLignesReglages * (kOctetsReglageMax + kFinDeLigne);
 
-    std::string contenu;
-    std::vector<std::string_view> lignes;
+// The lines of a text held in memory, one after the other, without their line ends (CR LF or
+// LF; a CR elsewhere stays in its line).
+struct Lignes {
+    std::string_view reste;
+
+    bool suivante(std::string_view& ligne) {
+        if (reste.empty()) return false;
+        const std::size_t fin = reste.find('\n');
+        if (fin == std::string_view::npos) {
+            ligne = reste;
+            reste = {};
+            return true;
+        }
+        ligne = reste.substr(0, fin);
+        if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+        reste.remove_prefix(fin + 1);
+        return true;
+    }
 };
+
+// Reads a whole file in one go, when it holds at most `taille_max` bytes.
+int lire_fichier(const std::string& chemin, std::size_t taille_max, std::string& contenu) {
+    std::FILE* fichier = std::fopen(chemin.c_str(), "rb");
+    if (!fichier) return ERREUR_OUVERTURE_FICHIER;
+    struct stat etat {};
+    int erreur = kAucuneErreur;
+    if (::fstat(::fileno(fichier), &etat) != 0) {
+        erreur = ERREUR_OUVERTURE_FICHIER;
+    } else if (static_cast<std::uintmax_t>(etat.st_size) > taille_max) {
+        erreur = ERREUR_FORMAT_FICHIER;
+    } else {
+        contenu.resize(static_cast<std::size_t>(etat.st_size));
+        contenu.resize(std::fread(contenu.data(), 1, contenu.size(), fichier));
+        if (std::ferror(fichier)) erreur = ERREUR_OUVERTURE_FICHIER;
+    }
+    std::fclose(fichier);
+    return erreur;
+}
+
+// Checks that a data line is UTF-8 that the data table keeps as it is (no NUL byte, no byte
+// outside a well-formed sequence) and counts its characters; -1 when it is not.
+int caracteres_gardes(std::string_view ligne) {
+    int caracteres = 0;
+    const auto octet = [&ligne](std::size_t k) { return static_cast<unsigned char>(ligne[k]); };
+    for (std::size_t k = 0; k < ligne.size(); ++caracteres) {
+        const unsigned char tete = octet(k);
+        if (tete == 0) return -1;
+        if (tete < 0x80) {
+            ++k;
+            continue;
+        }
+        std::size_t longueur = 0;
+        unsigned char bas = 0x80, haut = 0xBF; // the allowed range of the second byte
+        if (tete >= 0xC2 && tete <= 0xDF) {
+            longueur = 2;
+        } else if (tete >= 0xE0 && tete <= 0xEF) {
+            longueur = 3;
+            if (tete == 0xE0) bas = 0xA0;  // no overlong form
+            if (tete == 0xED) haut = 0x9F; // no surrogate
+        } else if (tete >= 0xF0 && tete <= 0xF4) {
+            longueur = 4;
+            if (tete == 0xF0) bas = 0x90;  // no overlong form
+            if (tete == 0xF4) haut = 0x8F; // nothing past U+10FFFF
+        } else {
+            return -1;
+        }
+        if (k + longueur > ligne.size()) return -1;
+        if (octet(k + 1) < bas || octet(k + 1) > haut) return -1;
+        for (std::size_t suite = 2; suite < longueur; ++suite)
+            if ((octet(k + suite) & 0xC0) != 0x80) return -1;
+        k += longueur;
+    }
+    return caracteres;
+}
+
+bool tout_ascii(std::string_view texte) {
+    return std::all_of(texte.begin(), texte.end(),
+                       [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
+}
 
 struct VoieEnregistree {
     int port;
@@ -170,8 +251,10 @@ struct Enregistrement {
     int classe_declench = 0;
     int temps_relatif = 0;
     int nb_mesures = 0;
-    std::vector<int> positions; // x position of each reading (".dat" only)
-    FichierTexte donnees;       // the data file (".dat" only)
+    std::vector<int> positions;           // x position of each reading (".dat" only)
+    std::string donnees;                  // the data file's content (".dat" only)
+    std::vector<std::string_view> lignes; // its first nb_mesures lines, in `donnees`
+    bool lignes_ascii = false;            // every line is ASCII: columns are bytes
 };
 
 // The values that the program uses as indices of its tables and arrays must lie inside them.
@@ -190,83 +273,69 @@ bool configuration_valide(const Enregistrement& e) {
     return valide;
 }
 
-// Number of value fields of a data line for the stored channel setup.
-int nombre_de_champs(const Enregistrement& e) {
-    int champs = 0;
-    for (const VoieEnregistree& v : e.voies) {
-        if (v.port == 0) continue;
-        champs += v.fonction2 != 0 ? 2 : 1;
-    }
-    return champs;
-}
-
-bool lire_fichier_texte(const std::string& chemin, FichierTexte& texte) {
-    std::FILE* fichier = std::fopen(chemin.c_str(), "rb");
-    if (!fichier) return false;
-    char tampon[1 << 16];
-    std::size_t lus = 0;
-    while ((lus = std::fread(tampon, 1, sizeof tampon, fichier)) > 0)
-        texte.contenu.append(tampon, lus);
-    const bool lu = std::ferror(fichier) == 0;
-    std::fclose(fichier);
-    if (!lu) return false;
-    const std::string_view contenu = texte.contenu;
-    std::size_t debut = 0;
-    while (debut < contenu.size()) {
-        std::size_t fin = contenu.find('\n', debut);
-        const bool fin_de_ligne = fin != std::string_view::npos;
-        if (!fin_de_ligne) fin = contenu.size();
-        std::string_view ligne = contenu.substr(debut, fin - debut);
-        if (fin_de_ligne && !ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
-        texte.lignes.push_back(ligne);
-        debut = fin + 1;
-    }
-    return true;
-}
-
-// Reads the configuration file; the x positions too when `avec_positions`.
+// Reads the configuration file; the x positions too when `avec_positions`. The file may hold
+// its twelve settings lines and one x position per reading, and no more than these can take.
 int lire_configuration(const std::string& chemin, bool avec_positions, Enregistrement& e) {
     if (!FileExists(chemin)) return ERREUR_FICHIER_INTROUVABLE;
-    FichierTexte texte;
-    if (!lire_fichier_texte(chemin, texte)) return ERREUR_OUVERTURE_FICHIER;
-    auto ligne = [&texte](std::size_t k) {
-        return k < texte.lignes.size() ? texte.lignes[k] : std::string_view();
-    };
-    bool lu = Scan(ligne(0), "%i", &e.intervalle_lecture) == 1 &&
-              Scan(ligne(1), "%i", &e.intervalle_rapide) == 1 &&
-              Scan(ligne(2), "%i", &e.voie_rapide) == 1 &&
-              Scan(ligne(3), "%f", &e.seuil_rapide) == 1;
+    std::string contenu;
+    const int lu_erreur = lire_fichier(
+        chemin, kOctetsReglagesMax + NB_POINTS * (kOctetsPositionMax + kFinDeLigne), contenu);
+    if (lu_erreur != kAucuneErreur) return lu_erreur;
+
+    Lignes lignes{contenu};
+    std::string_view reglages[kLignesReglages];
+    for (std::string_view& ligne : reglages) {
+        if (!lignes.suivante(ligne)) ligne = {}; // missing: no number reads from it
+        if (ligne.size() > kOctetsReglageMax) return ERREUR_FORMAT_FICHIER;
+    }
+    bool lu = Scan(reglages[0], "%i", &e.intervalle_lecture) == 1 &&
+              Scan(reglages[1], "%i", &e.intervalle_rapide) == 1 &&
+              Scan(reglages[2], "%i", &e.voie_rapide) == 1 &&
+              Scan(reglages[3], "%f", &e.seuil_rapide) == 1;
     for (std::size_t i = 0; i < NB_VOIES; ++i) {
         VoieEnregistree& v = e.voies[i];
-        lu = lu && Scan(ligne(4 + i), "%i%i%i%i%i%f%f%i%f%f", &v.port, &v.fonction1,
+        lu = lu && Scan(reglages[4 + i], "%i%i%i%i%i%f%f%i%f%f", &v.port, &v.fonction1,
                         &v.gamme_choisie, &v.fonction2, &v.type_declench, &v.niveau_declench1,
                         &v.niveau_declench2, &v.type_tri, &v.niveau_tri1, &v.niveau_tri2) == 10;
     }
-    lu = lu && Scan(ligne(8), "%f", &e.delai) == 1 &&
-         Scan(ligne(9), "%i", &e.classe_declench) == 1 &&
-         Scan(ligne(10), "%i", &e.temps_relatif) == 1 && Scan(ligne(11), "%i", &e.nb_mesures) == 1;
+    lu = lu && Scan(reglages[8], "%f", &e.delai) == 1 &&
+         Scan(reglages[9], "%i", &e.classe_declench) == 1 &&
+         Scan(reglages[10], "%i", &e.temps_relatif) == 1 &&
+         Scan(reglages[11], "%i", &e.nb_mesures) == 1;
     lu = lu && configuration_valide(e);
+    const std::size_t n = lu ? static_cast<std::size_t>(e.nb_mesures) : 0;
+    const std::size_t reglages_lus = contenu.size() - lignes.reste.size();
+    lu = lu && contenu.size() <= reglages_lus + n * (kOctetsPositionMax + kFinDeLigne);
     if (lu && avec_positions) {
-        e.positions.resize(static_cast<std::size_t>(e.nb_mesures));
-        for (std::size_t l = 0; l < e.positions.size() && lu; ++l)
-            lu = Scan(ligne(12 + l), "%i", &e.positions[l]) == 1;
+        e.positions.resize(n);
+        std::string_view ligne;
+        for (std::size_t l = 0; l < n && lu; ++l) {
+            lu = lignes.suivante(ligne) && ligne.size() <= kOctetsPositionMax &&
+                 Scan(ligne, "%i", &e.positions[l]) == 1;
+        }
     }
     return lu ? kAucuneErreur : ERREUR_FORMAT_FICHIER;
 }
 
-// Reads the data file, whose first nb_mesures lines must each be long enough for the value of
-// every field and no longer than the reader takes.
+// Reads the data file: its first nb_mesures lines, each one kept by the data table as it is
+// and no longer than the reader takes. Lines past them are not read; a file longer than those
+// lines can be is refused.
 int lire_donnees(const std::string& chemin, Enregistrement& e, Progression& progression) {
-    if (!lire_fichier_texte(chemin, e.donnees)) return ERREUR_OUVERTURE_FICHIER;
-    const int n = e.nb_mesures;
-    if (static_cast<int>(e.donnees.lignes.size()) < n) return ERREUR_FORMAT_FICHIER;
-    e.donnees.lignes.resize(static_cast<std::size_t>(n));
-    const int champs = nombre_de_champs(e);
-    const int long_min = champs == 0 ? 0 : kDebutChamps + kLongChamp * (champs - 1) + kLongValeur;
-    for (int l = 0; l < n; ++l) {
-        progression.montrer((100 * l + 100) / n);
-        const int longueur = Utf8Length(e.donnees.lignes[static_cast<std::size_t>(l)]);
-        if (longueur > kLongLigneMax || longueur < long_min) return ERREUR_FORMAT_FICHIER;
+    const std::size_t n = static_cast<std::size_t>(e.nb_mesures);
+    const int erreur = lire_fichier(chemin, n * (kOctetsLigneMax + kFinDeLigne), e.donnees);
+    if (erreur != kAucuneErreur) return erreur;
+    Lignes lignes{e.donnees};
+    e.lignes.resize(n);
+    for (std::string_view& ligne : e.lignes)
+        if (!lignes.suivante(ligne)) return ERREUR_FORMAT_FICHIER;
+    e.lignes_ascii =
+        tout_ascii(std::string_view(e.donnees).substr(0, e.donnees.size() - lignes.reste.size()));
+    for (std::size_t l = 0; l < n; ++l) {
+        progression.montrer(static_cast<int>((100 * l + 100) / n));
+        const std::string_view ligne = e.lignes[l];
+        const int longueur =
+            e.lignes_ascii ? static_cast<int>(ligne.size()) : caracteres_gardes(ligne);
+        if (longueur < 0 || longueur > kLongLigneMax) return ERREUR_FORMAT_FICHIER;
     }
     return kAucuneErreur;
 }
@@ -329,24 +398,40 @@ void appliquer_configuration(const Enregistrement& e) {
                          Acq.intervalle_rapide == 0 ? 0.5 : double(Acq.intervalle_rapide));
 }
 
+// Byte position of column `colonne` (counted in characters) of a line; its end when the line
+// is shorter.
+std::size_t octet_de_colonne(std::string_view ligne, int colonne, bool ascii) {
+    if (ascii) return std::min(static_cast<std::size_t>(colonne), ligne.size());
+    std::size_t k = 0;
+    for (int c = 0; c < colonne && k < ligne.size(); ++c) {
+        do
+            ++k;
+        while (k < ligne.size() && (static_cast<unsigned char>(ligne[k]) & 0xC0) == 0x80);
+    }
+    return k;
+}
+
 // Fills the data table and the sample arrays with the stored lines, in the data table's column
-// order.
+// order. A field that holds no number (a line shorter than the channel setup needs) leaves its
+// entry as the preparation left it, 0.0.
 void appliquer_lignes(const Enregistrement& e) {
     const int donnees = Info[0].panel;
-    const int n = static_cast<int>(e.donnees.lignes.size());
+    const int n = static_cast<int>(e.lignes.size());
     std::string ligne;
     for (int l = 0; l < n; ++l) {
-        ligne = e.donnees.lignes[static_cast<std::size_t>(l)];
+        const std::string_view texte = e.lignes[static_cast<std::size_t>(l)];
+        ligne.assign(texte);
         InsertListItem(donnees, DONNEES_LISTE, VAL_APPEND, ligne.c_str(), l);
-        int position = kDebutChamps;
+        int colonne = kDebutChamps;
+        auto lire_champ = [&](double* valeurs) {
+            std::size_t position = octet_de_colonne(texte, colonne, e.lignes_ascii);
+            ScanReal(texte, position, valeurs[l]);
+            colonne += kLongChamp;
+        };
         for (int i = 0; i < NB_VOIES; ++i) {
             if (Mesure[i].port == 0) continue;
-            Scan(ligne, "%s[i*]>%f", position, &point[i][l]);
-            position += kLongChamp;
-            if (Mesure[i].fonction2 != 0) {
-                Scan(ligne, "%s[i*]>%f", position, &point[NB_VOIES + i][l]);
-                position += kLongChamp;
-            }
+            lire_champ(point[i]);
+            if (Mesure[i].fonction2 != 0) lire_champ(point[NB_VOIES + i]);
         }
     }
     if (n > 0) SetCtrlIndex(donnees, DONNEES_LISTE, n - 1);
@@ -382,69 +467,160 @@ void titrer(std::string_view chemin) {
 }
 
 // --- Saving -----------------------------------------------------------------------------------
+//
+// Save writes the pair under temporary names, syncs both files and then their folder, and only
+// then puts them in place: first the old configuration file goes, then the data file and the
+// configuration file take their names, the folder synced after each. Whenever the program or
+// the machine stops, the folder holds the old pair, the new pair, or a data file without its
+// configuration file, which Open refuses (error 18); never a data file beside a configuration
+// file that does not describe it.
+
+enum EtapeSauvegarde {
+    DONNEES_ECRITES = 1,     // the data file written and synced under its temporary name
+    CONFIGURATION_ECRITE,    // the configuration file too, and the folder synced
+    ANCIENNE_CONFIG_RETIREE, // the former configuration file removed
+    DONNEES_EN_PLACE,        // the data file under its name
+    CONFIGURATION_EN_PLACE   // the configuration file under its name: the new pair
+};
+
+std::function<bool(int)> observateur_sauvegarde;
+
+// False when a test stops the save after this step, as if the program had died there.
+bool etape_franchie(EtapeSauvegarde etape) {
+    return !observateur_sauvegarde || observateur_sauvegarde(etape);
+}
 
 // Where a file is written before it replaces the one of its name.
 std::string chemin_provisoire(const std::string& chemin) {
     return chemin + ".part";
 }
 
-int ecrire_donnees(const std::string& chemin, int n, Progression& progression) {
-    const int fichier = OpenFile(chemin, FILE_WRITE_ONLY, FILE_TRUNCATE);
-    if (fichier < 0) return ERREUR_OUVERTURE_FICHIER;
+std::string dossier_de(const std::string& chemin) {
+    const std::size_t barre = chemin.rfind('/');
+    if (barre == std::string::npos) return ".";
+    return barre == 0 ? "/" : chemin.substr(0, barre);
+}
+
+// Makes the folder's entries (files created, renamed or removed) durable.
+bool synchroniser_dossier(const std::string& dossier) {
+    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synchronise = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synchronise;
+}
+
+// Writes the bytes as the whole content of the file and syncs it to the disk.
+int ecrire_fichier(const std::string& chemin, std::string_view contenu) {
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return ERREUR_OUVERTURE_FICHIER;
     bool ecrit = true;
-    char ligne[256];
-    for (int i = 0; i < n && ecrit; ++i) {
+    while (ecrit && !contenu.empty()) {
+        const ssize_t fait = ::write(fd, contenu.data(), contenu.size());
+        if (fait < 0 && errno == EINTR) continue;
+        ecrit = fait > 0;
+        if (ecrit) contenu.remove_prefix(static_cast<std::size_t>(fait));
+    }
+    ecrit = ecrit && ::fsync(fd) == 0;
+    ecrit = ::close(fd) == 0 && ecrit;
+    return ecrit ? kAucuneErreur : ERREUR_ECRITURE_FICHIER;
+}
+
+// Appends a text line and the CR LF that ends every line on disk.
+void ajouter_ligne(std::string& contenu, std::string_view ligne) {
+    contenu.append(ligne);
+    contenu.append("\r\n");
+}
+
+// The data file: the data table's lines, each whole.
+std::string contenu_donnees(int n, Progression& progression) {
+    std::string contenu;
+    std::string ligne;
+    for (int i = 0; i < n; ++i) {
         progression.montrer((50 * i + 50) / n);
-        ligne[0] = '\0';
         GetLabelFromIndex(Info[0].panel, DONNEES_LISTE, i, ligne);
-        ecrit = FmtFile(fichier, "%s<%s\n", ligne) >= 0;
+        if (i == 0) contenu.reserve(static_cast<std::size_t>(n) * (ligne.size() + kFinDeLigne));
+        ajouter_ligne(contenu, ligne);
     }
-    ecrit = CloseFile(fichier) == 0 && ecrit;
-    return ecrit ? kAucuneErreur : ERREUR_ECRITURE_FICHIER;
+    return contenu;
 }
 
-int ecrire_configuration(const std::string& chemin, int n, Progression& progression) {
-    const int fichier = OpenFile(chemin, FILE_WRITE_ONLY, FILE_TRUNCATE);
-    if (fichier < 0) return ERREUR_OUVERTURE_FICHIER;
-    bool ecrit = FmtFile(fichier, "%s<%i\n%i\n%i\n%f\n", Acq.intervalle_lecture,
-                         Acq.intervalle_rapide, Acq.voie_rapide, Acq.seuil_rapide) >= 0;
-    for (const VoieMesure& v : Mesure) {
-        ecrit = ecrit && FmtFile(fichier, "%s<%i %i %i %i %i %f %f %i %f %f\n", v.port, v.fonction1,
-                                 v.gamme_choisie, v.fonction2, v.type_declench, v.niveau_declench1,
-                                 v.niveau_declench2, v.type_tri, v.niveau_tri1, v.niveau_tri2) >= 0;
-    }
-    ecrit = ecrit && FmtFile(fichier, "%s<%f\n%i\n%i\n%i\n", Acq.delai, Acq.classe_declench,
-                             Acq.temps_relatif, n) >= 0;
-    for (int i = 0; i < n && ecrit; ++i) {
+// The configuration file: the settings, the channels, the count and the x positions.
+std::string contenu_configuration(int n, Progression& progression) {
+    std::string contenu;
+    std::string ligne;
+    auto ajouter = [&](const char* format, auto... valeurs) {
+        Fmt(ligne, format, valeurs...);
+        ajouter_ligne(contenu, ligne);
+    };
+    ajouter("%i", Acq.intervalle_lecture);
+    ajouter("%i", Acq.intervalle_rapide);
+    ajouter("%i", Acq.voie_rapide);
+    ajouter("%f", Acq.seuil_rapide);
+    for (const VoieMesure& v : Mesure)
+        ajouter("%i %i %i %i %i %f %f %i %f %f", v.port, v.fonction1, v.gamme_choisie, v.fonction2,
+                v.type_declench, v.niveau_declench1, v.niveau_declench2, v.type_tri, v.niveau_tri1,
+                v.niveau_tri2);
+    ajouter("%f", Acq.delai);
+    ajouter("%i", Acq.classe_declench);
+    ajouter("%i", Acq.temps_relatif);
+    ajouter("%i", n);
+    contenu.reserve(contenu.size() + static_cast<std::size_t>(n) * 8);
+    for (int i = 0; i < n; ++i) {
         progression.montrer((50 * i + 50) / n + 50);
-        ecrit = FmtFile(fichier, "%s<%i\n", ptx[i]) >= 0;
+        char chiffres[16]; // as "%i" writes it
+        const std::to_chars_result fin =
+            std::to_chars(chiffres, chiffres + sizeof chiffres, ptx[i]);
+        ajouter_ligne(contenu,
+                      std::string_view(chiffres, static_cast<std::size_t>(fin.ptr - chiffres)));
     }
-    ecrit = CloseFile(fichier) == 0 && ecrit;
-    return ecrit ? kAucuneErreur : ERREUR_ECRITURE_FICHIER;
+    return contenu;
 }
 
-// Writes the pair beside temporary names first, so that a failure leaves the pair that was
-// there untouched and never a configuration file without its data file.
+// Writes the pair as told above. A failure leaves the pair that was there untouched, and no
+// temporary file.
 int ecrire_paire(const std::string& donnees, const std::string& configuration, int n) {
     const std::string donnees_provisoire = chemin_provisoire(donnees);
     const std::string configuration_provisoire = chemin_provisoire(configuration);
+    const std::string dossier = dossier_de(donnees);
     int erreur = kAucuneErreur;
     {
         Progression progression;
-        erreur = ecrire_donnees(donnees_provisoire, n, progression);
+        erreur = ecrire_fichier(donnees_provisoire, contenu_donnees(n, progression));
+        if (erreur == kAucuneErreur && !etape_franchie(DONNEES_ECRITES)) return kAucuneErreur;
         if (erreur == kAucuneErreur)
-            erreur = ecrire_configuration(configuration_provisoire, n, progression);
+            erreur =
+                ecrire_fichier(configuration_provisoire, contenu_configuration(n, progression));
     }
-    if (erreur == kAucuneErreur && std::rename(donnees_provisoire.c_str(), donnees.c_str()) != 0)
-        erreur = ERREUR_ECRITURE_FICHIER;
-    if (erreur == kAucuneErreur &&
-        std::rename(configuration_provisoire.c_str(), configuration.c_str()) != 0)
-        erreur = ERREUR_ECRITURE_FICHIER;
+    if (erreur == kAucuneErreur && !synchroniser_dossier(dossier)) erreur = ERREUR_ECRITURE_FICHIER;
     if (erreur != kAucuneErreur) {
         DeleteFile(donnees_provisoire);
         DeleteFile(configuration_provisoire);
+        return erreur;
     }
-    return erreur;
+    if (!etape_franchie(CONFIGURATION_ECRITE)) return kAucuneErreur;
+
+    const bool retiree = ::unlink(configuration.c_str()) == 0 || errno == ENOENT;
+    if (!retiree || !synchroniser_dossier(dossier)) {
+        DeleteFile(donnees_provisoire);
+        DeleteFile(configuration_provisoire);
+        return ERREUR_ECRITURE_FICHIER;
+    }
+    if (!etape_franchie(ANCIENNE_CONFIG_RETIREE)) return kAucuneErreur;
+    // From here on a failure leaves a data file without its configuration file.
+    if (std::rename(donnees_provisoire.c_str(), donnees.c_str()) != 0 ||
+        !synchroniser_dossier(dossier)) {
+        DeleteFile(donnees_provisoire);
+        DeleteFile(configuration_provisoire);
+        return ERREUR_ECRITURE_FICHIER;
+    }
+    if (!etape_franchie(DONNEES_EN_PLACE)) return kAucuneErreur;
+    if (std::rename(configuration_provisoire.c_str(), configuration.c_str()) != 0 ||
+        !synchroniser_dossier(dossier)) {
+        DeleteFile(configuration_provisoire);
+        return ERREUR_ECRITURE_FICHIER;
+    }
+    etape_franchie(CONFIGURATION_EN_PLACE);
+    return kAucuneErreur;
 }
 
 // --- Recent files -----------------------------------------------------------------------------
@@ -475,6 +651,10 @@ void observer_progression(std::function<void(int)> observateur) {
     observateur_progression = std::move(observateur);
 }
 
+void observer_sauvegarde(std::function<bool(int)> observateur) {
+    observateur_sauvegarde = std::move(observateur);
+}
+
 int sauvegarde_fichier() {
     const int n = std::min<int>(Acq.nb_mesures, NB_POINTS);
     if (n <= 0 || !ptx) return 0;
@@ -488,10 +668,6 @@ int sauvegarde_fichier() {
         if (configuration == chemin) {
             // The data file would be overwritten by its own configuration file.
             Popup_erreur(ERREUR_TYPE_FICHIER);
-            return 1;
-        }
-        if (chemin_trop_long(chemin)) {
-            Popup_erreur(ERREUR_NOM_FICHIER);
             return 1;
         }
         if (choix == FILE_SELECT_EXISTING || FileExists(chemin) || FileExists(configuration)) {
@@ -533,10 +709,6 @@ void ouverture_fichier(const char* chemin_ouvert, int memoriser) {
     const bool donnees = est_donnees(chemin);
     if (!donnees && !est_configuration(chemin)) {
         Popup_erreur(ERREUR_TYPE_FICHIER);
-        return;
-    }
-    if (chemin_trop_long(chemin)) {
-        Popup_erreur(ERREUR_NOM_FICHIER);
         return;
     }
 

@@ -14,21 +14,21 @@
 
 #include <functional>
 
-// What the reader takes: a data line of at most this many characters, and a path of at most
-// kLongBaseMax characters before its extension (so that its ".cfg" path fits the same field).
+// What the reader takes: a data line of at most this many characters.
 inline constexpr int kLongLigneMax = 151;
-inline constexpr int kLongBaseMax = 147;
-// A recent-file entry holds a path of at most this many characters.
+// A recent-file entry holds a path of at most this many characters (a longer one opens but is
+// not listed).
 inline constexpr int kLongCheminRecent = 75;
 
 // Controls of the progress popup PANEL_PROGRESSION: the percentage and its text ("37 %").
 enum { PROGRESSION_VALEUR = 2, PROGRESSION_TEXTE = 4 };
 
 // File > Save: asks for the data file's name (and whether to replace an existing pair), then
-// writes the data table's lines and the configuration file under the progress popup. A file
-// that cannot be created or written is reported (errors 23, 24) and the pair that was there
-// stays as it was. Returns 0 when there is no reading (nothing is asked or written: the File
-// menu then skips its common end), 1 otherwise.
+// writes the data table's lines, each whole, and the configuration file under the progress
+// popup. The pair is replaced safely: whenever the program or the machine stops, the old pair,
+// the new pair or a pair that Open refuses is left. A file that cannot be created or written
+// is reported (errors 23, 24) and the pair that was there stays as it was. Returns 0 when there is
+// no reading (nothing is asked or written: the File menu then skips its common end), 1 otherwise.
 int sauvegarde_fichier();
 
 // File > Open: asks for a ".dat" or ".cfg" file and opens it (ouverture_fichier); any other
@@ -37,9 +37,13 @@ void ouvrir_fichier();
 
 // Opens the recording named by `chemin` (a ".dat" or a ".cfg" path): its settings and channel
 // setup replace the present ones, the data windows are rebuilt for them and, for a ".dat",
-// the stored readings fill the data table, the sample arrays and the curves. With `memoriser`
-// nonzero the path goes to the head of the recent-file list. A file that is missing or that
-// cannot be read as a recording is reported (errors 3, 7, 18, 19, 23) before anything changes.
+// the stored readings fill the data table, the sample arrays and the curves (a field that
+// holds no number leaves its entry at 0.0). With `memoriser` nonzero the path goes to the head
+// of the recent-file list. A file that is missing or that cannot be read as a recording is
+// reported (errors 3, 7, 18, 23) before anything changes: a value the program cannot use as an
+// index or a count, a file longer than its announced lines can be, a data line longer than
+// kLongLigneMax characters or one that the data table could not give back byte for byte (a
+// NUL byte, bytes that are not UTF-8).
 void ouverture_fichier(const char* chemin, int memoriser);
 
 // Puts `chemin` at the head of the recent-file list (moved there when it is already in it,
@@ -53,3 +57,10 @@ void fichier_recent(int menuBar, int menuItem);
 // Calls `observateur` with each percentage the progress popup shows, in order (tests); an
 // empty function stops it.
 void observer_progression(std::function<void(int)> observateur);
+
+// Calls `observateur` after each step of Save that reaches the disk (1 the data file written
+// under its temporary name, 2 the configuration file too, 3 the former configuration file
+// removed, 4 the data file in place, 5 the configuration file in place); when it returns
+// false, Save stops there as if the program had died, leaving the files as they are (tests of
+// what a crash leaves). An empty function stops it.
+void observer_sauvegarde(std::function<bool(int)> observateur);

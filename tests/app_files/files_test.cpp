@@ -198,9 +198,9 @@ class FilesTest : public ::testing::Test {
     std::vector<std::string> table() const {
         std::vector<std::string> texte;
         for (int l = 0; l < lignes(); ++l) {
-            char ligne[256] = "";
+            std::string ligne;
             GetLabelFromIndex(Info[0].panel, DONNEES_LISTE, l, ligne);
-            texte.emplace_back(ligne);
+            texte.push_back(ligne);
         }
         return texte;
     }
@@ -424,7 +424,13 @@ TEST_F(FilesTest, SaveAndOpenShowTheProgressOncePerWholePercent) {
     voies({{0, 6, 0}});
     mesures(1000);
     std::vector<int> montres;
-    observer_progression([&montres](int p) { montres.push_back(p); });
+    observer_progression([&montres](int p) {
+        montres.push_back(p);
+        // The popup, on top, shows the percentage.
+        char texte[16] = "";
+        GetCtrlVal(GetActivePanel(), PROGRESSION_TEXTE, texte);
+        EXPECT_EQ(texte, std::to_string(p) + " %");
+    });
     enregistrer_sous(donnees("RUN.dat"));
     std::vector<int> attendus(100);
     for (int p = 0; p < 100; ++p)
@@ -585,28 +591,33 @@ TEST_F(FilesTest, FieldsGoToTheArraysOfTheDisplaysInUse) {
     }
 }
 
-TEST_F(FilesTest, LinesFromAShortImportedFieldToTheLongestTheReaderTakesOpen) {
+TEST_F(FilesTest, LinesFromOneShortOfItsFieldsToTheLongestTheReaderTakesOpen) {
     ecrire(donnees("EDGE.cfg"), "1\n-1\n0\n0\n"
-                                "1 6 8 0 0 0 0 0 0 0\n"
+                                "1 6 8 1 0 0 0 0 0 0\n"
                                 "0 0 8 0 0 0 0 0 0 0\n"
                                 "0 0 8 0 0 0 0 0 0 0\n"
                                 "0 0 8 0 0 0 0 0 0 0\n"
-                                "0\n0\n0\n3\n0\n1\n2\n");
+                                "0\n0\n0\n5\n0\n1\n2\n3\n4\n");
     const std::string prefixe = ligne_donnees(1, {});
     const std::vector<std::string> lignes_fichier = {
-        prefixe + " 12.50>",                                        // as an import writes
-        prefixe + " 13.00",                                         // the value alone
-        prefixe + " 13.25" + std::string(kLongLigneMax - 32, ' ')}; // 151 characters
-    ecrire(donnees("EDGE.dat"),
-           lignes_fichier[0] + "\r\n" + lignes_fichier[1] + "\r\n" + lignes_fichier[2] + "\r\n");
+        prefixe + " 12.50>",                                          // as an import writes
+        prefixe + " 13.00    2.50",                                   // the values alone
+        prefixe + " 13.25   " + std::string(kLongLigneMax - 35, ' '), // 151 characters
+        prefixe + " 13.50   xx",                                      // no number in a field
+        "    5 03"};                                                  // shorter than the prefix
+    ecrire(donnees("EDGE.dat"), lignes_fichier[0] + "\r\n" + lignes_fichier[1] + "\r\n" +
+                                    lignes_fichier[2] + "\r\n" + lignes_fichier[3] + "\r\n" +
+                                    lignes_fichier[4] + "\r\n");
 
     ouvrir(donnees("EDGE.dat"));
 
-    ASSERT_EQ(Acq.nb_mesures, 3);
+    ASSERT_EQ(Acq.nb_mesures, 5);
     EXPECT_EQ(table(), lignes_fichier);
-    EXPECT_EQ(point[0][0], 12.5);
-    EXPECT_EQ(point[0][1], 13.0);
-    EXPECT_EQ(point[0][2], 13.25);
+    EXPECT_EQ(std::vector<double>(point[0], point[0] + 5),
+              (std::vector<double>{12.5, 13.0, 13.25, 13.5, 0.0}));
+    // A field that holds no number leaves its entry at 0.0.
+    EXPECT_EQ(std::vector<double>(point[4], point[4] + 5),
+              (std::vector<double>{0.0, 2.5, 0.0, 0.0, 0.0}));
 }
 
 TEST_F(FilesTest, AConfigurationFileAloneGivesTheSetupWithAnEmptyRecording) {
@@ -647,6 +658,131 @@ TEST_F(FilesTest, ALongRecordingZoomsItsWindowsOutUntilTheReadingsFit) {
     }
 }
 
+TEST_F(FilesTest, WhatOpenTakesSaveWritesBackByteForByte) {
+    ecrire(donnees("KEEP.cfg"), "1\r\n-1\r\n0\r\n0\r\n"
+                                "1 6 8 0 0 0 0 0 0 0\r\n"
+                                "0 0 8 0 0 0 0 0 0 0\r\n"
+                                "0 0 8 0 0 0 0 0 0 0\r\n"
+                                "0 0 8 0 0 0 0 0 0 0\r\n"
+                                "0\r\n0\r\n0\r\n5\r\n0\r\n1\r\n2\r\n3\r\n4\r\n");
+    const std::string prefixe = ligne_donnees(1, {});
+    std::string longue = prefixe + " 12.50 ";
+    while (Utf8Length(longue) < kLongLigneMax - 1)
+        longue += "µ€"; // two and three bytes: over 255 bytes in 151 characters
+    const std::vector<std::string> lignes_fichier = {
+        longue,
+        prefixe + " 13.00\tC\r  ", // a tab and a lone CR inside
+        prefixe + " 13.25 ends with a CR\r", "",
+        prefixe + " 13.50 \xF0\x9F\x93\x88 \xEF\xBF\xBF"}; // four bytes, a noncharacter
+    ASSERT_GT(longue.size(), 255u);
+    std::string fichier;
+    for (const std::string& ligne : lignes_fichier)
+        fichier += ligne + "\r\n";
+    ecrire(donnees("KEEP.dat"), fichier);
+
+    ouvrir(donnees("KEEP.dat"));
+    ASSERT_EQ(Acq.nb_mesures, 5);
+    EXPECT_EQ(table(), lignes_fichier);
+    enregistrer_sous(donnees("COPY.dat"));
+
+    EXPECT_EQ(contenu(donnees("COPY.dat")), fichier);
+    EXPECT_EQ(contenu(donnees("COPY.cfg")), contenu(donnees("KEEP.cfg")));
+}
+
+TEST_F(FilesTest, ARecordingInADeepFolderSavesAndOpens) {
+    // A path far longer than a recent-file entry, or than the Part's reader held.
+    fs::path profond = dossier_ / "data";
+    for (int niveau = 0; niveau < 4; ++niveau)
+        profond /= std::string(120, static_cast<char>('a' + niveau));
+    fs::create_directories(profond);
+    voies({{0, 6, 1}});
+    mesures(7);
+    const std::vector<std::string> table_avant = table();
+    memo_fichier("/somewhere/FIRST.dat");
+    const fs::path chemin = profond / "Deep.dat";
+
+    enregistrer_sous(chemin);
+    ASSERT_TRUE(fs::exists(profond / "Deep.cfg"));
+    voies({{1, 4, 0}});
+    ouvrir(chemin);
+
+    EXPECT_EQ(Acq.nb_mesures, 7);
+    EXPECT_EQ(table(), table_avant);
+    EXPECT_EQ(Mesure[0].port, 1);
+    EXPECT_EQ(titre(), "KAVLOR - DEEP.DAT");
+    // Too long for the recent-file list: it opens, but is not listed.
+    EXPECT_EQ(recents(), (std::vector<std::string>{"__1 /somewhere/FIRST.dat", "", "", ""}));
+}
+
+TEST_F(FilesTest, ASaveStoppedAtAnyStepLeavesTheOldPairTheNewPairOrAPairOpenRefuses) {
+    enum Trouve { ANCIENNE, NOUVELLE, REFUSEE };
+    // What File > Open of the data file finds after a save stopped after step k (0: the save
+    // was not stopped).
+    const Trouve attendus[] = {NOUVELLE, ANCIENNE, ANCIENNE, REFUSEE, REFUSEE, NOUVELLE};
+    for (int arret = 1; arret <= 5; ++arret) {
+        SCOPED_TRACE("stopped after step " + std::to_string(arret));
+        fs::remove_all(dossier_ / "data");
+        fs::create_directory(dossier_ / "data");
+        voies({{0, 6, 0}});
+        mesures(3);
+        enregistrer_sous(donnees("RUN.dat"));
+        const std::string ancienne_table = contenu(donnees("RUN.dat"));
+
+        voies({{0, 6, 1}});
+        mesures(5);
+        const std::vector<std::string> nouvelle_table = table();
+        std::vector<int> etapes;
+        observer_sauvegarde([&etapes, arret](int etape) {
+            etapes.push_back(etape);
+            return etape != arret;
+        });
+        {
+            ScriptedPopups popups;
+            popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, donnees("RUN.dat").string());
+            popups.Expect(PopupKind::Generic, 1);
+            CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+        }
+        observer_sauvegarde({});
+        EXPECT_EQ(etapes.back(), arret);
+        EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
+        EXPECT_FALSE(WaitCursorShown());
+
+        // What a later session finds there.
+        voies({{3, 9, 0}});
+        mesures(2);
+        const Trouve attendu = attendus[arret];
+        if (attendu == REFUSEE) {
+            const Erreur erreur = ouvrir_refuse(donnees("RUN.dat"));
+            EXPECT_EQ(erreur.titre, "Error n° -118");
+            EXPECT_EQ(Acq.nb_mesures, 2);
+        } else {
+            ouvrir(donnees("RUN.dat"));
+            if (attendu == ANCIENNE) {
+                EXPECT_EQ(Acq.nb_mesures, 3);
+                EXPECT_EQ(Mesure[0].fonction2, 0);
+                EXPECT_EQ(contenu(donnees("RUN.dat")), ancienne_table);
+            } else {
+                EXPECT_EQ(Acq.nb_mesures, 5);
+                EXPECT_EQ(Mesure[0].fonction2, 1);
+                EXPECT_EQ(table(), nouvelle_table);
+            }
+        }
+    }
+    // A save after the stopped one replaces what it left.
+    voies({{0, 6, 0}});
+    mesures(4);
+    {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, donnees("RUN.dat").string());
+        popups.Expect(PopupKind::Generic, 1);
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+    }
+    ouvrir(donnees("RUN.dat"));
+    EXPECT_EQ(Acq.nb_mesures, 4);
+    EXPECT_FALSE(fs::exists(donnees("RUN.dat.part")));
+    EXPECT_FALSE(fs::exists(donnees("RUN.cfg.part")));
+}
+
 // --- Refused files ----------------------------------------------------------------------------
 
 TEST_F(FilesTest, ABadFileIsRefusedAndTheRecordingStaysAsItWas) {
@@ -659,8 +795,6 @@ TEST_F(FilesTest, ABadFileIsRefusedAndTheRecordingStaysAsItWas) {
                                             "0\n0\n0\n2\n0\n1\n";
     const std::string ligne = ligne_donnees(1, {" 12.50"});
     const std::string donnees_bonnes = ligne + "\n" + ligne + "\n";
-    const fs::path long_dossier = dossier_ / "data" / std::string(150, 'd');
-    fs::create_directory(long_dossier);
 
     struct Cas {
         const char* quoi;
@@ -682,8 +816,21 @@ TEST_F(FilesTest, ABadFileIsRefusedAndTheRecordingStaysAsItWas) {
         {"a line longer than the reader takes", configuration_bonne,
          ligne + std::string(kLongLigneMax - ligne.size() + 1, ' ') + "\n" + ligne + "\n",
          donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
-        {"a line too short for its fields", configuration_bonne, ligne + "\n" + "    2 03\n",
-         donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
+        {"a NUL byte, which the table cannot keep", configuration_bonne,
+         ligne + "\n" + ligne + std::string(1, '\0') + "x\n", donnees("BAD.dat"), "Error n° -107",
+         "Invalid format file\n"},
+        {"a byte that is not UTF-8 (a Latin-1 micro sign)", configuration_bonne,
+         ligne + "\xB5" + "\n" + ligne + "\n", donnees("BAD.dat"), "Error n° -107",
+         "Invalid format file\n"},
+        {"a data file longer than its two lines can be", configuration_bonne,
+         donnees_bonnes + std::string(2 * (4 * kLongLigneMax + 2), '\n'), donnees("BAD.dat"),
+         "Error n° -107", "Invalid format file\n"},
+        {"a configuration file longer than its lines can be",
+         configuration_bonne + std::string(200, '\n'), donnees_bonnes, donnees("BAD.dat"),
+         "Error n° -107", "Invalid format file\n"},
+        {"a settings line longer than the reader takes",
+         remplace(configuration_bonne, "1\n-1\n", "1" + std::string(5000, ' ') + "\n-1\n"),
+         donnees_bonnes, donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
         {"fewer lines than readings", configuration_bonne, ligne + "\n", donnees("BAD.dat"),
          "Error n° -107", "Invalid format file\n"},
         {"x positions missing", remplace(configuration_bonne, "0\n1\n", "0\n"), donnees_bonnes,
@@ -695,8 +842,6 @@ TEST_F(FilesTest, ABadFileIsRefusedAndTheRecordingStaysAsItWas) {
          donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
         {"the configuration file missing", "", donnees_bonnes, donnees("BAD.dat"), "Error n° -118",
          "No file found\n"},
-        {"a path too long for the reader", configuration_bonne, donnees_bonnes,
-         long_dossier / "BAD.dat", "Error n° -119", "Bad Filename\n"},
     };
 
     voies({{0, 6, 1}, {1, 4, 0}});

@@ -65,5 +65,49 @@ TEST_F(Chaine, RunWithNothingConnectedGoesThroughTheSetupAndRecords) {
     EXPECT_EQ(Acq.marche, 0);
 }
 
+// Communication OK switches a channel on without clearing the table: the pair saved then
+// describes two channels beside one-field lines, and it opens again, the missing fields at 0.0.
+TEST_F(Chaine, ARecordingSavedAfterAChannelWasSwitchedOnOpensAgain) {
+    auto& ch1 = instrument(1);
+    instrument(2);
+    ch1.set_value("30", kv517sim::frame(" 230.1", "  V"));
+    communication({1});
+    type_de_mesure({{5, 8, 0}});
+    cliquer(Fen_princ[PANEL_TYPEMESURE], TYPEMES_OK);
+    ASSERT_EQ(Acq.etat, 2);
+    Gestion_fichier(menu, MENU_FICHIER_LANCER, nullptr, principale);
+    ASSERT_EQ(Acq.marche, 1);
+    ch1.set_value("30", kv517sim::frame(" 231.5", "  V"));
+    FireTimerTick(principale, TIMER_LECTURE);
+    PumpEvents(50);
+    Gestion_fichier(menu, MENU_FICHIER_STOP, nullptr, principale);
+    ASSERT_EQ(Acq.nb_mesures, 2);
+    const std::vector<std::string> table = lignes(Info[0].panel, DONNEES_LISTE);
+
+    communication({1, 2});
+    ASSERT_EQ(Mesure[1].port, 2);
+    ASSERT_EQ(lignes_du_tableau(), 2); // the table stays as it was
+
+    const std::string chemin = (directory_ / "TWO.dat").string();
+    {
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, chemin);
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+    }
+    {
+        ScriptedPopups popups; // no error popup
+        popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, chemin);
+        CallMenuItemCallback(menu, MENU_FICHIER_OUVRIR);
+    }
+
+    ASSERT_EQ(Acq.nb_mesures, 2);
+    EXPECT_EQ(lignes(Info[0].panel, DONNEES_LISTE), table);
+    EXPECT_EQ(Mesure[1].port, 2);
+    EXPECT_DOUBLE_EQ(point[0][0], 230.1);
+    EXPECT_DOUBLE_EQ(point[0][1], 231.5);
+    EXPECT_EQ(point[1][0], 0.0);
+    EXPECT_EQ(point[1][1], 0.0);
+}
+
 } // namespace
 } // namespace setup_test
