@@ -1,11 +1,14 @@
-// Saving and opening a full recording: 30000 readings on eight displays (four channels, each
-// with its second display). Target: each under 300 ms, the file work and the data table
-// included. Run with QT_QPA_PLATFORM=offscreen (or under a display).
+// Saving and opening a recording on eight displays (four channels, each with its second
+// display), of 30000 and of 3000 readings, beside their bound measured in the same run: the
+// same bytes written with one fwrite per file, and the same numbers read with std::from_chars
+// from one fread per file. Prints each ratio at the end. Targets: Save <= 3x and Open <= 4x
+// their bound at 30000 readings, both <= 6x at 3000. Run with QT_QPA_PLATFORM=offscreen, or
+// under a display (xvfb-run).
+#include "affichag.h"
 #include "callbacks_menus.h"
 #include "enregistrement.h"
 #include "fenetre.h"
 #include "fichiers.h"
-#include "affichag.h"
 #include "fmt.h"
 #include "kavlor.h"
 #include "popup_handler.h"
@@ -14,20 +17,40 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The two recording lengths measured.
+constexpr int kLongueurs[] = {NB_POINTS, NB_POINTS / 10};
 
 void MenuStandIn(int, int, void*, int) {}
 int ControlStandIn(int, int, int, void*, int, int) {
     return 0;
 }
 
-// The program's windows on the test resource file, with a full recording of eight displays.
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program's windows on the test resource file, and a recording of 30000 and of 3000
+// readings on eight displays saved by the program (REC30000.dat, REC3000.dat).
 struct Programme {
     Programme() {
         dossier = fs::temp_directory_path() / "kavlor-files-bench";
@@ -81,18 +104,28 @@ struct Programme {
             InsertListItem(Info[0].panel, DONNEES_LISTE, VAL_APPEND, ligne.c_str(), l);
             ptx[l] = l;
         }
-        Acq.nb_mesures = NB_POINTS;
-        chemin = (dossier / "FULL.dat").string();
 
         // The file dialog names the recording; replacing it is confirmed.
         SetPopupHandler([this](const PopupRequest& request) -> PopupAnswer {
-            if (request.kind == PopupKind::FileSelect) return {FILE_SELECT_NEW, chemin};
+            if (request.kind == PopupKind::FileSelect) return {FILE_SELECT_NEW, chemin_dialogue};
             return {1, {}};
         });
+        for (int n : kLongueurs) {
+            Acq.nb_mesures = n; // Save takes the first n lines of the table
+            enregistrer(enregistrement(n));
+        }
+    }
+
+    fs::path enregistrement(int n) const { return dossier / ("REC" + std::to_string(n) + ".dat"); }
+    fs::path copie(int n) const { return dossier / ("COPY" + std::to_string(n) + ".dat"); }
+
+    void enregistrer(const fs::path& chemin) {
+        chemin_dialogue = chemin.string();
+        sauvegarde_fichier();
     }
 
     fs::path dossier;
-    std::string chemin;
+    std::string chemin_dialogue;
     int principal = 0;
 };
 
@@ -101,24 +134,140 @@ Programme& programme() {
     return instance;
 }
 
-void SaveAFullRecording(benchmark::State& state) {
+void SaveARecording(benchmark::State& state) {
     Programme& p = programme();
+    const int n = static_cast<int>(state.range(0));
+    ouverture_fichier(p.enregistrement(n).c_str(), 0); // the recording to save
     for (auto _ : state)
-        sauvegarde_fichier();
-    state.counters["bytes"] = static_cast<double>(fs::file_size(p.chemin));
+        p.enregistrer(p.copie(n));
+    // What Open took, Save gives back byte for byte.
+    if (Contents(p.copie(n)) != Contents(p.enregistrement(n)))
+        state.SkipWithError("the saved data file differs from the one opened");
+    state.counters["bytes"] = static_cast<double>(fs::file_size(p.copie(n)));
 }
-BENCHMARK(SaveAFullRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveARecording)->Arg(NB_POINTS)->Arg(NB_POINTS / 10)->Unit(benchmark::kMillisecond);
 
-void OpenAFullRecording(benchmark::State& state) {
+// The bound of Save: the same bytes, each file written with one fwrite.
+void SaveBound(benchmark::State& state) {
     Programme& p = programme();
-    if (!fs::exists(p.chemin)) sauvegarde_fichier();
+    const int n = static_cast<int>(state.range(0));
+    const fs::path donnees = p.enregistrement(n);
+    fs::path configuration = donnees;
+    configuration.replace_extension(".cfg");
+    const std::string octets[2] = {Contents(donnees), Contents(configuration)};
+    const fs::path cibles[2] = {p.dossier / "BOUND.dat", p.dossier / "BOUND.cfg"};
     for (auto _ : state) {
-        ouverture_fichier(p.chemin.c_str(), 1);
-        if (Acq.nb_mesures != NB_POINTS) state.SkipWithError("the recording did not open");
+        for (int f = 0; f < 2; ++f) {
+            std::FILE* fichier = std::fopen(cibles[f].c_str(), "wb");
+            std::fwrite(octets[f].data(), 1, octets[f].size(), fichier);
+            std::fclose(fichier);
+        }
     }
 }
-BENCHMARK(OpenAFullRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveBound)->Arg(NB_POINTS)->Arg(NB_POINTS / 10)->Unit(benchmark::kMillisecond);
+
+void OpenARecording(benchmark::State& state) {
+    Programme& p = programme();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        ouverture_fichier(p.enregistrement(n).c_str(), 1);
+        if (Acq.nb_mesures != n) state.SkipWithError("the recording did not open");
+    }
+}
+BENCHMARK(OpenARecording)->Arg(NB_POINTS)->Arg(NB_POINTS / 10)->Unit(benchmark::kMillisecond);
+
+// The bound of Open: one fread of each file, and the same numbers read with std::from_chars
+// (the eight fields of every data line, the count and the x positions).
+void OpenBound(benchmark::State& state) {
+    Programme& p = programme();
+    const int n = static_cast<int>(state.range(0));
+    const fs::path donnees = p.enregistrement(n);
+    fs::path configuration = donnees;
+    configuration.replace_extension(".cfg");
+    std::vector<double> valeurs(static_cast<std::size_t>(n) * NB_AFFICHAGES);
+    std::vector<int> positions(static_cast<std::size_t>(n));
+    auto lire = [](const fs::path& chemin) {
+        std::string octets(fs::file_size(chemin), '\0');
+        std::FILE* fichier = std::fopen(chemin.c_str(), "rb");
+        octets.resize(std::fread(octets.data(), 1, octets.size(), fichier));
+        std::fclose(fichier);
+        return octets;
+    };
+    auto blancs = [](const char* c, const char* fin) {
+        while (c < fin && (*c == ' ' || *c == '\r' || *c == '\n'))
+            ++c;
+        return c;
+    };
+    for (auto _ : state) {
+        const std::string cfg = lire(configuration);
+        const char* c = cfg.data();
+        const char* fin = c + cfg.size();
+        for (int ligne = 0; ligne < 11; ++ligne)
+            c = static_cast<const char*>(std::memchr(c, '\n', static_cast<std::size_t>(fin - c))) +
+                1;
+        int compte = 0;
+        c = std::from_chars(blancs(c, fin), fin, compte).ptr;
+        for (int l = 0; l < compte; ++l)
+            c = std::from_chars(blancs(c, fin), fin, positions[static_cast<std::size_t>(l)]).ptr;
+
+        const std::string dat = lire(donnees);
+        const char* ligne = dat.data();
+        const char* fin_dat = ligne + dat.size();
+        for (int l = 0; l < compte; ++l) {
+            for (int d = 0; d < NB_AFFICHAGES; ++d)
+                std::from_chars(blancs(ligne + 26 + 9 * d, fin_dat), fin_dat,
+                                valeurs[static_cast<std::size_t>(l * NB_AFFICHAGES + d)]);
+            ligne = static_cast<const char*>(
+                        std::memchr(ligne, '\n', static_cast<std::size_t>(fin_dat - ligne))) +
+                    1;
+        }
+        benchmark::DoNotOptimize(valeurs.data());
+        benchmark::DoNotOptimize(positions.data());
+    }
+}
+BENCHMARK(OpenBound)->Arg(NB_POINTS)->Arg(NB_POINTS / 10)->Unit(benchmark::kMillisecond);
+
+// The console report, and the median real time of each benchmark's runs for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                temps[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+    }
+
+    void ratios() {
+        for (const char* operation : {"Save", "Open"}) {
+            for (int n : kLongueurs) {
+                const std::string suffixe = "/" + std::to_string(n);
+                const double mesure = mediane(std::string(operation) + "ARecording" + suffixe);
+                const double borne = mediane(std::string(operation) + "Bound" + suffixe);
+                if (mesure <= 0 || borne <= 0) continue;
+                std::printf("%s of %5d readings: %8.2f ms, bound %6.2f ms, ratio %5.2fx\n",
+                            operation, n, mesure, borne, mesure / borne);
+            }
+        }
+    }
+
+  private:
+    double mediane(const std::string& nom) {
+        std::vector<double>& valeurs = temps[nom];
+        if (valeurs.empty()) return 0;
+        std::sort(valeurs.begin(), valeurs.end());
+        return valeurs[valeurs.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> temps;
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratios();
+    benchmark::Shutdown();
+    return 0;
+}
