@@ -9,8 +9,10 @@
 // The bound beside them: the same full replot of the same twelve curves done with bare
 // QCustomPlot, one plot per window at the size of the window's graph, drawn the same way (no
 // anti-aliasing, fast polylines), each curve built again from all readings with its data flagged
-// sorted, the value axis rescaled by QCustomPlot, and drawn. The tick with drawing is printed as
-// a ratio of it.
+// sorted, the value axis rescaled by QCustomPlot, and drawn (grid and colours as the windows'
+// graphs). TickAgainstBound takes the tick with drawing and the bound in turn, reading after
+// reading, so that both meet the same load of the machine, and prints the medians: the tick's
+// own work, and the tick with drawing as a ratio of the bound.
 #include "affichag.h"
 #include "callbacks.h"
 #include "fenetre.h"
@@ -27,16 +29,15 @@
 #include <QApplication>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -231,51 +232,82 @@ void preparer_borne() {
     PumpEvents(50);
 }
 
-void BareQCustomPlotFullReplot(benchmark::State& state) {
+// Every curve of every bare plot built again from all readings, rescaled and drawn.
+void replot_nu() {
     const int n = NB_POINTS;
-    for (auto _ : state) {
-        for (FenetreNue& f : fenetres_nues) {
-            QCustomPlot& graphe = *f.graphe;
-            graphe.clearGraphs();
-            for (const CourbeNue& c : f.courbes) {
-                QVector<QCPGraphData> donnees;
-                donnees.reserve(n);
-                for (int i = 0; i < n; ++i)
-                    donnees.append(QCPGraphData(ptx[i], c.valeurs[i]));
-                QCPGraph* courbe = graphe.addGraph();
-                courbe->setPen(QPen(c.couleur, 0));
-                courbe->data()->set(donnees, true);
-            }
-            graphe.yAxis->rescale();
-            graphe.replot(QCustomPlot::rpImmediateRefresh);
+    for (FenetreNue& f : fenetres_nues) {
+        QCustomPlot& graphe = *f.graphe;
+        graphe.clearGraphs();
+        for (const CourbeNue& c : f.courbes) {
+            QVector<QCPGraphData> donnees;
+            donnees.reserve(n);
+            for (int i = 0; i < n; ++i)
+                donnees.append(QCPGraphData(ptx[i], c.valeurs[i]));
+            QCPGraph* courbe = graphe.addGraph();
+            courbe->setPen(QPen(c.couleur, 0));
+            courbe->data()->set(donnees, true);
         }
+        graphe.yAxis->rescale();
+        graphe.replot(QCustomPlot::rpImmediateRefresh);
     }
+}
+
+void BareQCustomPlotFullReplot(benchmark::State& state) {
+    for (auto _ : state)
+        replot_nu();
     state.counters["curves"] = double(2 * NB_VOIES + NB_COURBES - 1);
 }
 BENCHMARK(BareQCustomPlotFullReplot)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Keeps the time of every run, to print the tick as a ratio of its bound.
-class Rapporteur : public benchmark::ConsoleReporter {
-  public:
-    Rapporteur() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                temps[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // The median of the repetitions of a benchmark, in its time unit (ms); 0 when it did not run.
-    double median(const std::string& nom) const {
-        auto trouve = temps.find(nom);
-        if (trouve == temps.end() || trouve->second.empty()) return 0.0;
-        std::vector<double> t = trouve->second;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }
-
-  private:
-    std::map<std::string, std::vector<double>> temps;
+// The tick and its bound taken in turn, tick by tick, so that both meet the same load of the
+// machine; the medians of the samples (ms) are what the ratio compares.
+struct Comparaison {
+    double propre = 0.0; // the tick's own work
+    double tic = 0.0;    // the tick with drawing
+    double borne = 0.0;  // the bare replot
 };
+Comparaison comparaison;
+
+double mediane(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t.empty() ? 0.0 : t[t.size() / 2];
+}
+
+void TickAgainstBound(benchmark::State& state) {
+    using Horloge = std::chrono::steady_clock;
+    const auto ms = [](Horloge::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::vector<double> propre, tic, borne;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rembobiner();
+        const Horloge::time_point debut_borne_avant = Horloge::now();
+        if (propre.size() % 2 == 0) replot_nu(); // every other time the bound goes first
+        const Horloge::time_point fin_borne_avant = Horloge::now();
+        state.ResumeTiming();
+        const Horloge::time_point debut = Horloge::now();
+        enregistrer_lecture(kPrefixe, 0);
+        const Horloge::time_point apres_tic = Horloge::now();
+        dessiner();
+        const Horloge::time_point fin = Horloge::now();
+        state.PauseTiming();
+        const Horloge::time_point debut_borne_apres = Horloge::now();
+        if (propre.size() % 2 == 1) replot_nu();
+        const Horloge::time_point fin_borne_apres = Horloge::now();
+        state.ResumeTiming();
+        propre.push_back(ms(apres_tic - debut));
+        tic.push_back(ms(fin - debut));
+        borne.push_back(ms(fin_borne_avant - debut_borne_avant) +
+                        ms(fin_borne_apres - debut_borne_apres));
+    }
+    comparaison = {mediane(propre), mediane(tic), mediane(borne)};
+    state.counters["own_ms"] = comparaison.propre;
+    state.counters["tick_ms"] = comparaison.tic;
+    state.counters["bound_ms"] = comparaison.borne;
+    state.counters["ratio"] = comparaison.tic / comparaison.borne;
+}
+BENCHMARK(TickAgainstBound)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 
@@ -289,17 +321,14 @@ int main(int argc, char** argv) {
     }
     preparer_borne();
     benchmark::Initialize(&argc, argv);
-    Rapporteur rapporteur;
-    benchmark::RunSpecifiedBenchmarks(&rapporteur);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double propre = rapporteur.median("TickRecordingSteps");
-    const double tic = rapporteur.median("TickRecordingStepsAndDrawing");
-    const double borne = rapporteur.median("BareQCustomPlotFullReplot");
-    if (propre > 0.0) std::printf("Tick's own work: %.3f ms (target <= 1 ms)\n", propre);
-    if (tic > 0.0 && borne > 0.0)
-        std::printf("Tick with drawing / bare QCustomPlot full replot: %.3f / %.3f ms = %.2fx "
-                    "(target <= 1.10x)\n",
-                    tic, borne, tic / borne);
+    if (comparaison.borne > 0.0)
+        std::printf("Taken in turn, medians: the tick's own work %.3f ms (target <= 1 ms); the "
+                    "tick with drawing %.3f ms / the bare QCustomPlot full replot %.3f ms = "
+                    "%.2fx (target <= 1.10x)\n",
+                    comparaison.propre, comparaison.tic, comparaison.borne,
+                    comparaison.tic / comparaison.borne);
     fenetres_nues.clear(); // widgets go before the application
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
