@@ -34,11 +34,17 @@ enum InetUpdateMethod : int {
 };
 
 // Starts a web server on TCP `port` (1..65535, all the PC's addresses) that serves at most
-// maxConnections (1 or more) clients at once; a client beyond them is turned away. logFile
-// must be empty (no log). rootDirectory empty: the current directory. Returns the server's
-// handle (1 or more) or a negative INET_ERR_ code.
+// maxConnections (1 or more) clients at once, and at most ConnectionsPerAddress of them from
+// one network address, so that one address cannot hold every connection; a client beyond them
+// is turned away. A connection whose request headers are not complete within five seconds of
+// its start (or of the previous request's end) is dropped, however slowly they trickle in.
+// logFile must be empty (no log). rootDirectory empty: the current directory. Returns the
+// server's handle (1 or more) or a negative INET_ERR_ code.
 int INET_StartWebServer(int port, int maxConnections, const char* logFile,
                         const char* rootDirectory);
+
+// The connections one network address may hold: half the maximum, at least one.
+int ConnectionsPerAddress(int maxConnections);
 
 // Publishes the whole of `panel` (fullPanel 1) under the picture name imageName with the
 // page pageName, for client pull every `period` seconds (more than 0; sent rounded to whole

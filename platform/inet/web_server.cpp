@@ -12,6 +12,10 @@
 
 #include <microhttpd.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -25,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -33,6 +38,10 @@ namespace {
 
 constexpr auto kPictureTimeout = std::chrono::seconds(5);
 constexpr unsigned kConnectionTimeoutSeconds = 30;
+// A request's headers must be complete this long after the connection (or the previous request
+// on it) began, however slowly they trickle in: the idle time-out restarts at every byte.
+constexpr auto kHeaderDeadline = std::chrono::seconds(5);
+constexpr auto kDeadlineCheck = std::chrono::milliseconds(100);
 
 struct Registration {
     int number = 0;
@@ -43,6 +52,13 @@ struct Registration {
     std::mutex picture;    // one picture taken and written at a time
 };
 
+// A connection whose request headers are not complete yet: a duplicate of its socket, so that
+// the deadline can shut the socket down without racing the server's own close of it.
+struct Waiting {
+    int socket = -1;
+    std::chrono::steady_clock::time_point since;
+};
+
 struct Server {
     fs::path root;
     MHD_Daemon* daemon = nullptr;
@@ -50,14 +66,78 @@ struct Server {
     std::mutex mutex; // guards registrations
     std::vector<std::shared_ptr<Registration>> registrations;
 
+    std::mutex waiting_mutex; // guards waiting
+    std::condition_variable waiting_changed;
+    std::map<MHD_Connection*, Waiting> waiting;
+    std::thread deadline; // drops the connections whose headers come too late
+
     Server() = default;
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
     ~Server() {
         stopping = true;
         if (daemon) MHD_stop_daemon(daemon);
+        waiting_changed.notify_all();
+        if (deadline.joinable()) deadline.join();
+        for (const auto& [connection, entry] : waiting)
+            ::close(entry.socket);
     }
 };
+
+// The next request on `connection` starts now: its headers are awaited.
+void await_headers(Server& server, MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (!info) return;
+    const int socket = ::fcntl(info->connect_fd, F_DUPFD_CLOEXEC, 0);
+    if (socket < 0) return;
+    const std::lock_guard lock(server.waiting_mutex);
+    auto [entry, added] = server.waiting.try_emplace(connection);
+    if (!added) ::close(entry->second.socket);
+    entry->second = {socket, std::chrono::steady_clock::now()};
+}
+
+// The headers of the request on `connection` are complete, or the connection is closed.
+void headers_done(Server& server, MHD_Connection* connection) {
+    const std::lock_guard lock(server.waiting_mutex);
+    const auto entry = server.waiting.find(connection);
+    if (entry == server.waiting.end()) return;
+    ::close(entry->second.socket);
+    server.waiting.erase(entry);
+}
+
+void enforce_header_deadline(Server& server) {
+    std::unique_lock lock(server.waiting_mutex);
+    while (!server.stopping) {
+        server.waiting_changed.wait_for(lock, kDeadlineCheck);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto entry = server.waiting.begin(); entry != server.waiting.end();) {
+            if (now - entry->second.since < kHeaderDeadline) {
+                ++entry;
+                continue;
+            }
+            // The server's thread of that connection sees it end and closes it.
+            ::shutdown(entry->second.socket, SHUT_RDWR);
+            ::close(entry->second.socket);
+            entry = server.waiting.erase(entry);
+        }
+    }
+}
+
+void connection_notice(void* data, MHD_Connection* connection, void**,
+                       MHD_ConnectionNotificationCode code) {
+    Server& server = *static_cast<Server*>(data);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        await_headers(server, connection);
+    } else {
+        headers_done(server, connection);
+    }
+}
+
+// A request answered (or abandoned): a kept-alive connection waits for the next one's headers.
+void request_completed(void* data, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
+    await_headers(*static_cast<Server*>(data), connection);
+}
 
 std::mutex servers_mutex;
 std::map<int, std::unique_ptr<Server>> servers;
@@ -193,6 +273,7 @@ std::shared_ptr<Registration> find(Server& server, const std::string& path, Kind
 MHD_Result answer(void* data, MHD_Connection* connection, const char* url, const char* method,
                   const char*, const char*, size_t* uploadSize, void**) {
     Server& server = *static_cast<Server*>(data);
+    headers_done(server, connection);
     // A request body is never used: it is read and dropped.
     if (uploadSize && *uploadSize != 0) {
         *uploadSize = 0;
@@ -222,13 +303,20 @@ MHD_Result answer(void* data, MHD_Connection* connection, const char* url, const
 }
 
 MHD_Daemon* listen_on(int port, int maxConnections, Server* server, unsigned flags) {
-    return MHD_start_daemon(flags, static_cast<uint16_t>(port), nullptr, nullptr, &answer, server,
-                            MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(maxConnections),
-                            MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
-                            MHD_OPTION_END);
+    return MHD_start_daemon(
+        flags, static_cast<uint16_t>(port), nullptr, nullptr, &answer, server,
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(maxConnections),
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        static_cast<unsigned>(ConnectionsPerAddress(maxConnections)), MHD_OPTION_CONNECTION_TIMEOUT,
+        kConnectionTimeoutSeconds, MHD_OPTION_NOTIFY_CONNECTION, &connection_notice, server,
+        MHD_OPTION_NOTIFY_COMPLETED, &request_completed, server, MHD_OPTION_END);
 }
 
 } // namespace
+
+int ConnectionsPerAddress(int maxConnections) {
+    return std::max(1, maxConnections / 2);
+}
 
 int INET_StartWebServer(int port, int maxConnections, const char* logFile,
                         const char* rootDirectory) {
@@ -244,6 +332,7 @@ int INET_StartWebServer(int port, int maxConnections, const char* logFile,
     server->daemon = listen_on(port, maxConnections, server.get(), flags | MHD_USE_DUAL_STACK);
     if (!server->daemon) server->daemon = listen_on(port, maxConnections, server.get(), flags);
     if (!server->daemon) return INET_ERR_START;
+    server->deadline = std::thread(enforce_header_deadline, std::ref(*server));
 
     const std::lock_guard lock(servers_mutex);
     const int handle = next_server++;

@@ -27,12 +27,21 @@ struct Reply {
     std::string body;
 };
 
-inline int connect_local(int port) {
+// A connection to this machine's `port` from the loopback address `from` (another 127.x.y.z
+// stands for another client machine).
+inline int connect_local(int port, const char* from = "127.0.0.1") {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
     timeval timeout{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        ::close(fd);
+        return -1;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -69,8 +78,8 @@ inline Reply parse(const std::string& raw) {
 }
 
 // Sends `request` as it stands and reads the reply.
-inline Reply request_reply(int port, const std::string& request) {
-    const int fd = connect_local(port);
+inline Reply request_reply(int port, const std::string& request, const char* from = "127.0.0.1") {
+    const int fd = connect_local(port, from);
     if (fd < 0) return {};
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string raw;
@@ -89,8 +98,8 @@ inline std::string get_request(const std::string& path, const char* method = "GE
 }
 
 // Runs the exchange in a thread while this thread pumps GUI events.
-inline Reply fetch(int port, const std::string& request) {
-    std::future<Reply> reply = std::async(std::launch::async, request_reply, port, request);
+inline Reply fetch(int port, const std::string& request, const char* from = "127.0.0.1") {
+    std::future<Reply> reply = std::async(std::launch::async, request_reply, port, request, from);
     while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         PumpEvents(5);
     return reply.get();

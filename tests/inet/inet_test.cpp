@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -280,6 +281,66 @@ TEST_F(WebServerTest, AClientBeyondTheMaximumIsNotServed) {
     EXPECT_EQ(reply.status, 200);
 }
 
+// True while the server keeps the connection open (nothing to read, no end seen).
+bool still_open(int fd) {
+    char byte = 0;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+TEST_F(WebServerTest, OneAddressCannotHoldEveryConnection) {
+    EXPECT_EQ(ConnectionsPerAddress(10), 5);
+    EXPECT_EQ(ConnectionsPerAddress(3), 1);
+    EXPECT_EQ(ConnectionsPerAddress(1), 1);
+    start(10);
+    // Twenty clients of one address start requests that they never finish.
+    std::vector<int> slow;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = connect_local(port_);
+        ASSERT_GE(fd, 0);
+        ::send(fd, "GET /index.htm HTTP/1.0\r\n", 25, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    // A browser on another address is served at once; one more from the same address is not.
+    const Reply other = fetch(port_, get_request("/index.htm"), "127.0.0.2");
+    EXPECT_EQ(other.status, 200);
+    EXPECT_EQ(other.body, page_);
+    EXPECT_FALSE(get(port_, "/index.htm").received);
+    int held = 0;
+    for (const int fd : slow)
+        held += still_open(fd) ? 1 : 0;
+    EXPECT_EQ(held, ConnectionsPerAddress(10)) << "the slow clients still hold their share";
+    for (const int fd : slow)
+        ::close(fd);
+}
+
+TEST_F(WebServerTest, HeadersThatTrickleInAreDroppedAfterAFewSeconds) {
+    start(2); // one connection per address
+    const int fd = connect_local(port_);
+    ASSERT_GE(fd, 0);
+    const std::string request = "GET /index.htm HTTP/1.0\r\nX-Slow: ";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    // One byte every 200 ms, well within the idle time-out, until the server drops it.
+    const auto begin = std::chrono::steady_clock::now();
+    bool dropped = false;
+    while (!dropped && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30)) {
+        dropped = ::send(fd, "a", 1, MSG_NOSIGNAL) != 1 || !still_open(fd);
+        if (!dropped) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const auto held = std::chrono::steady_clock::now() - begin;
+    ::close(fd);
+    EXPECT_TRUE(dropped);
+    EXPECT_GE(held, std::chrono::milliseconds(4500));
+    EXPECT_LT(held, std::chrono::seconds(30));
+    // The address is served again.
+    Reply reply;
+    for (int attempt = 0; attempt < 50 && !reply.received; ++attempt) {
+        reply = get(port_, "/index.htm");
+        if (!reply.received) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(reply.status, 200);
+}
+
 TEST_F(WebServerTest, EndingTheServerClosesThePort) {
     start();
     EXPECT_EQ(get(port_, "/").status, 200);
@@ -303,8 +364,8 @@ TEST_F(WebServerTest, ABusyGuiThreadDelaysThePageButNeverBlocksIt) {
     EXPECT_FALSE(fs::exists(root_ / "kavlor.jpg"));
 
     // Ending the server while a request waits for the GUI thread does not wait for it.
-    std::future<Reply> waiting =
-        std::async(std::launch::async, request_reply, port_, get_request("/index.htm"));
+    std::future<Reply> waiting = std::async(std::launch::async, request_reply, port_,
+                                            get_request("/index.htm"), "127.0.0.1");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto end_begin = std::chrono::steady_clock::now();
     EXPECT_EQ(INET_EndWebServer(server_), INET_OK);
