@@ -165,7 +165,7 @@ struct DelaiCase {
 
 class DelayTest : public TriggerTest, public ::testing::WithParamInterface<DelaiCase> {};
 
-TEST_P(DelayTest, CountsDownOnePollPeriodAtATimeAndFiresOnceTheWholeSecondsAreGone) {
+TEST_P(DelayTest, CountsDownByPollsAndFiresWhenItsSecondsAreGone) {
     const DelaiCase& c = GetParam();
     voie(0);
     principal(0, " 12.34");
@@ -324,7 +324,7 @@ struct PenteCase {
 
 class SlopeTest : public TriggerTest, public ::testing::WithParamInterface<PenteCase> {};
 
-TEST_P(SlopeTest, ChangeSinceThePreviousPollInTheUnitOfTheReadingInterval) {
+TEST_P(SlopeTest, ChangePerReadingIntervalSinceThePreviousPoll) {
     const PenteCase& c = GetParam();
     voie(0);
     Acq.intervalle_lecture = c.intervalle_lecture;
