@@ -10,6 +10,7 @@
 #include "grisage.h"
 #include "kavlor.h"
 #include "kv517.h"
+#include "kv517_wire.h"
 #include "langue.h"
 #include "reglages.h"
 #include "rs232.h"
@@ -301,8 +302,10 @@ int regler_appareil(const VoieMesure& voie) {
     return kv517_resistance(voie.port, voie.gamme_choisie, 0);
 }
 
-// Sets up the instrument of channel i. Returns the error to show (6 or 27), 0 on success.
-int configurer_voie(int i) {
+// Sets up the instrument of channel i. Returns the error to show (6 or 27), 0 on success;
+// `commande_envoyee` tells whether a configuration command went out to the instrument (the
+// driver refuses a wrong switch position before sending anything).
+int configurer_voie(int i, bool& commande_envoyee) {
     VoieMesure& voie = Mesure[i];
     if (voie.version < kVersionAffichage2 && voie.fonction2 != 0) {
         Popup_erreur(22);
@@ -310,6 +313,7 @@ int configurer_voie(int i) {
     }
     SetWaitCursor(1);
     const int resultat = regler_appareil(voie);
+    commande_envoyee = resultat != KV517_SWITCH_POSITION;
     kv517_status(voie.port);
     voie.instrument = kv517_instrument;
     voie.gamme_lue = kv517_range1 & 7;
@@ -322,9 +326,10 @@ int configurer_voie(int i) {
         FlushOutQ(voie.port);
         ComWrt(voie.port, commande, 4);
         ComRdByte(voie.port);
+        commande_envoyee = true;
     }
     SetWaitCursor(0);
-    if (resultat == 301) return 6;
+    if (resultat == KV517_SWITCH_POSITION) return 6;
     if (resultat != 0) return 27;
     return 0;
 }
@@ -491,8 +496,8 @@ void refuser_type_mesure(const ReglageVoie (&avant)[NB_VOIES], bool appareils_mo
         Mesure[i].instrument = avant[i].instrument;
         Mesure[i].gamme_lue = avant[i].gamme_lue;
     }
-    // The instruments now measure something other than what the channels describe: a
-    // recording must not start before the measurement is set up again.
+    // An instrument that received a command may now measure something other than what its
+    // channel describes: a recording must not start before the measurement is set up again.
     if (appareils_modifies && Acq.etat == 2) Acq.etat = 1;
     Popup_erreur(erreur);
 }
@@ -510,6 +515,8 @@ void ok_type_mesure(int panel) {
         GetCtrlVal(panel, TYPEMES_GAMME_CH1 + i, &Mesure[i].gamme_choisie);
         GetCtrlVal(panel, TYPEMES_AFFICH2_CH1 + i, &Mesure[i].fonction2);
     }
+    // Cleared whatever follows, a refused OK and the wait for a connection included.
+    effacer_declenchements_et_tris();
 
     if (Acq.etat == 0) {
         // The choices wait in the channels for the connection: a successful Communication OK
@@ -522,8 +529,9 @@ void ok_type_mesure(int panel) {
     bool appareils_modifies = false;
     for (int i = 0; i < NB_VOIES; ++i) {
         if (Mesure[i].port == 0) continue;
-        appareils_modifies = true;
-        const int erreur = configurer_voie(i);
+        bool commande_envoyee = false;
+        const int erreur = configurer_voie(i, commande_envoyee);
+        appareils_modifies = appareils_modifies || commande_envoyee;
         if (erreur != 0) {
             refuser_type_mesure(avant, appareils_modifies, erreur);
             return;
@@ -534,7 +542,6 @@ void ok_type_mesure(int panel) {
         return;
     }
 
-    effacer_declenchements_et_tris();
     ouvrir_fenetres_disposition();
     adapter_intervalles();
     const bool fenetres_pretes = maj_connexion() == 0;

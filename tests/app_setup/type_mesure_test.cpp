@@ -296,7 +296,7 @@ TEST_F(TypeMesure, SuccessRebuildsTheWindowsClearsTriggersAndSortingAndComputedC
     EXPECT_EQ(XY[1].source2, 0);
 }
 
-TEST_F(TypeMesure, ARefusedOkPutsTheChannelsBackAndKeepsTriggersAndSorting) {
+TEST_F(TypeMesure, ARefusedOkPutsTheChannelsBackAndClearsTriggersAndSorting) {
     connecter(2);
     {
         const int panel = type_de_mesure({{5, 8, 0}, {1, 8, 0}});
@@ -326,11 +326,39 @@ TEST_F(TypeMesure, ARefusedOkPutsTheChannelsBackAndKeepsTriggersAndSorting) {
     EXPECT_EQ(Mesure[1].fonction2, 0);
     EXPECT_EQ(Mesure[0].fenetre2, -1);
     EXPECT_EQ(nb_panel, fenetres);
-    EXPECT_EQ(Mesure[0].type_declench, 1);
-    EXPECT_EQ(Mesure[0].niveau_declench1, 4.5);
-    EXPECT_EQ(Mesure[1].type_tri, 6);
+    EXPECT_EQ(Mesure[0].type_declench, 0);
+    EXPECT_EQ(Mesure[0].niveau_declench1, 0.0);
+    EXPECT_EQ(Mesure[1].type_tri, 0);
     // CH1's instrument measures something else now: Run must set the measurement up again.
     EXPECT_EQ(Acq.etat, 1);
+}
+
+TEST_F(TypeMesure, ARefusalBeforeAnyCommandWentOutKeepsTheMeasurementConfigured) {
+    connecter(1, "0250", 7); // the rotary switch on resistance
+    {
+        const int panel = type_de_mesure({{12, 8, 0}});
+        cliquer(panel, TYPEMES_OK);
+        ASSERT_EQ(Acq.etat, 2);
+    }
+    Mesure[0].type_declench = 3;
+    Mesure[2].type_tri = 2;
+    Mesure[2].niveau_tri2 = 7.0;
+    // The last status query found the switch on resistance: a voltage function is refused by
+    // the driver before it sends anything.
+    sim(1).clear_commands();
+    ScriptedPopups popups;
+    popups.Expect(PopupKind::Message, 1);
+    const int panel = type_de_mesure({{6, 2, 0}});
+    cliquer(panel, TYPEMES_OK);
+    ASSERT_EQ(popups.Seen().size(), 1u);
+    EXPECT_EQ(popups.Seen()[0].text, message_erreur(6) + "\n");
+    EXPECT_EQ(sim(1).command_bytes(), std::vector<std::string>{"35\r"}); // the status query only
+    EXPECT_EQ(Acq.etat, 2);
+    EXPECT_EQ(Mesure[0].fonction1, 12);
+    EXPECT_EQ(Mesure[0].type_declench, 0);
+    EXPECT_EQ(Mesure[2].type_tri, 0);
+    EXPECT_EQ(Mesure[2].niveau_tri2, 0.0);
+    EXPECT_TRUE(affiche(panel));
 }
 
 TEST_F(TypeMesure, AHalfSecondIntervalWithASecondDisplayBecomesOneSecond) {
@@ -351,9 +379,17 @@ TEST_F(TypeMesure, AHalfSecondIntervalWithASecondDisplayBecomesOneSecond) {
 
 TEST_F(TypeMesure, OkWithoutAConnectionOpensCommunicationOverIt) {
     Mesure[0].port = 1;
+    Mesure[0].type_declench = 2;
+    Mesure[0].niveau_declench2 = 1.5;
+    Mesure[3].type_tri = 4;
+    Mesure[3].niveau_tri1 = 2.5;
     const int panel = type_de_mesure({{6, 2, 4}});
     cliquer(panel, TYPEMES_OK);
     EXPECT_EQ(confDMM, 1);
+    EXPECT_EQ(Mesure[0].type_declench, 0);
+    EXPECT_EQ(Mesure[0].niveau_declench2, 0.0);
+    EXPECT_EQ(Mesure[3].type_tri, 0);
+    EXPECT_EQ(Mesure[3].niveau_tri1, 0.0);
     EXPECT_EQ(Mesure[0].fonction1, 6);
     EXPECT_EQ(Mesure[0].fonction2, 4);
     const int dialogue_com = Fen_princ[PANEL_COMMUNICATION];
