@@ -115,13 +115,11 @@ void declencher(const char* prefixe, int classe_declenchee) {
     ++pas_x;
     disposer_axes_temps();
 
-    // The class says which trigger the next Run waits for. A relative delay and an absolute
-    // date stay armed; a channel condition is derived again by Run from the channels' types
-    // (a delay left from an earlier choice must not take its place).
+    // The class says which trigger the next Run waits for. Only a relative delay stays armed;
+    // a reached date is spent, and a channel condition is derived again by Run from the
+    // channels' types (a delay left from an earlier choice must not take its place).
     if (classe_declenchee == kClasseRelative && Acq.delai != 0.0)
         Acq.classe_declench = kClasseRelative;
-    else if (classe_declenchee == kClasseAbsolue)
-        Acq.classe_declench = kClasseAbsolue;
 
     ResetTimer(0, 0);
     SetCtrlAttribute(principale, TIMER_LECTURE, ATTR_ENABLED, 1);

@@ -234,8 +234,7 @@ TEST_P(AbsoluteTest, FiresOnceTheInstantIsReached) {
     }
     EXPECT_EQ(ligne(0), std::string(c.prefixe) + " 12.34   ");
     EXPECT_TRUE(demarre());
-    // The date stays the trigger of the next Run (which then fires at once).
-    EXPECT_EQ(Acq.classe_declench, 3);
+    EXPECT_EQ(Acq.classe_declench, 0); // a reached date is spent
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -475,6 +474,27 @@ TEST_F(TriggerTest, AStaleDelayDoesNotReplaceAFiredLevelForTheNextRun) {
 
     principal(0, " 4.000");
     lancer(); // waits for the level again, not for 30 s
+    EXPECT_EQ(Acq.classe_declench, 1);
+    EXPECT_EQ(lignes(), 0);
+    principal(0, " 6.000");
+    sonder();
+    EXPECT_EQ(lignes(), 1);
+}
+
+TEST_F(TriggerTest, AReachedDateLeavesTheNextRunToTheChannelsOwnConditions) {
+    voie(0);
+    Mesure[0].type_declench = 1;
+    Mesure[0].niveau_declench1 = 5.0;
+    Acq.classe_declench = 3;
+    Acq.date_declench = 20100318;
+    Acq.heure_declench = 90000;
+    principal(0, " 4.000");
+    lancer(); // the date is behind: fires at Run's own poll, whatever the level
+    ASSERT_EQ(lignes(), 1);
+    EXPECT_EQ(Acq.classe_declench, 0);
+    Gestion_fichier(menu, MENU_FICHIER_STOP, nullptr, principale);
+
+    lancer(); // waits for CH1's level now
     EXPECT_EQ(Acq.classe_declench, 1);
     EXPECT_EQ(lignes(), 0);
     principal(0, " 6.000");
