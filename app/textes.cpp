@@ -257,7 +257,7 @@ const char* const graphe[NB_LANGUES] = {"Graphe", "Graph", "Diagramm", "Gráfico
 const char* const canal[NB_LANGUES] = {"Canal", "Channel", "Kanal", "Canal", "Canale"};
 const char* const date[NB_LANGUES] = {"Date", "Date", "Datum", "Fecha", "Data"};
 const char* const heure[NB_LANGUES] = {"Heure", "Time", "Stunde", "Hora", "Ora"};
-const char* const texte[NB_LANGUES] = {"texte", "text", "Text", "texto", "testo"};
+const char* const texte[NB_LANGUES] = {"texte", "text", "text", "texto", "testo"};
 const char* const jour[NB_LANGUES] = {"j", "d", "t", "j", "g"};
 
 // Error messages, code by code in the five languages.

@@ -219,6 +219,7 @@ TEST(Texts, PerLanguageEntries) {
     EXPECT_STREQ(item_zoomplus[DE], "Verg__rößern");
     EXPECT_STREQ(titre_erreur[IT], "Errore");
     EXPECT_STREQ(canal[DE], "Kanal");
+    EXPECT_STREQ(texte[DE], "text"); // the labels of a new graph window, lower case as in English
 }
 
 TEST(Texts, PairTablesGiveNegativeThenPositiveWord) {
