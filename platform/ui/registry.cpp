@@ -223,7 +223,15 @@ int RegisterCallback(const char* name, MenuCallbackPtr function) {
 int RunUserInterface() {
     EnsureApplication();
     Registry& reg = registry();
-    if (!reg.quitRequested) QApplication::exec();
+    if (!reg.quitRequested) {
+        // A loop of our own rather than QApplication::exec: quitting ends this loop alone, once
+        // the callback that asked returns. QCoreApplication::exit would end every loop, and
+        // every dialog shown after it (the rest of the quit sequence) would return at once.
+        QEventLoop loop;
+        reg.mainLoop = &loop;
+        loop.exec();
+        reg.mainLoop = nullptr;
+    }
     reg.quitRequested = false;
     return reg.quitCode;
 }
@@ -233,9 +241,8 @@ int QuitUserInterface(int code) {
     Registry& reg = registry();
     reg.quitRequested = true;
     reg.quitCode = code;
-    // Told to quit while no loop runs, Qt would end the next dialog's loop at once: the
-    // request waits for RunUserInterface instead.
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(code);
+    // Asked while no loop runs, the request waits for RunUserInterface.
+    if (reg.mainLoop) reg.mainLoop->exit(code);
     return 0;
 }
 

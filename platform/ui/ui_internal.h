@@ -8,6 +8,7 @@
 #include "ui_extension.h"
 
 #include <QAbstractListModel>
+#include <QEventLoop>
 #include <QAction>
 #include <QFont>
 #include <QJsonObject>
@@ -160,6 +161,7 @@ struct Registry {
     int beepCount = 0;
     bool quitRequested = false;
     int quitCode = 0;
+    QEventLoop* mainLoop = nullptr; // the loop of RunUserInterface while it runs (not owned)
 };
 
 Registry& registry();

@@ -8,6 +8,7 @@
 #include "fmt.h"
 #include "kavlor.h"
 #include "principal.h"
+#include "textes.h"
 #include "ui.h"
 #include "ui_extension.h"
 #include "popup_handler.h"
@@ -16,6 +17,11 @@
 #include "utility_testing.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -390,7 +396,7 @@ TEST_F(ExportExcel, ClosingTheApplicationWarnsOnceAndReleasesEveryHandle) {
     EXPECT_EQ(popups.Seen().size(), 1u);
 }
 
-TEST_F(ExportExcel, QuittingTheProgramClosesTheApplication) {
+TEST_F(ExportExcel, QuittingTheProgramShowsTheClosingNoticeThenClosesTheApplication) {
     enregistrer({{0, 4, 0}}, 1);
     {
         ScriptedPopups popups;
@@ -400,17 +406,42 @@ TEST_F(ExportExcel, QuittingTheProgramClosesTheApplication) {
     menu = GetPanelMenuBar(principale_);
     Web.handle_serveur = -1;
     Fmt(rep_ini, "%s<%s", (repertoire_ / "KAVLOR.INI").c_str());
-    // The quit sequence's own popups (settings, confirmation) are answered Yes.
-    std::vector<PopupRequest> vus;
-    const PopupHandler precedent = SetPopupHandler([&vus](const PopupRequest& request) {
-        vus.push_back(request);
-        return PopupAnswer{1, {}};
+
+    // Quit from the running event loop, on the real dialogs: a person reads each one that shows
+    // and presses Enter (Yes to the confirmation).
+    struct Vu {
+        std::string titre;
+        std::string texte;
+    };
+    std::vector<Vu> vus;
+    int attente = 0;
+    QTimer lecteur;
+    lecteur.setInterval(10);
+    QObject::connect(&lecteur, &QTimer::timeout, [&vus, &attente] {
+        QWidget* dialogue = QApplication::activeModalWidget();
+        if (!dialogue) {
+            if (++attente > 6000) { // a minute without the loop ending: give up, do not hang
+                ADD_FAILURE() << "the quit sequence never ended the event loop";
+                QuitUserInterface(0);
+            }
+            return;
+        }
+        const QLabel* texte = dialogue->findChild<QLabel*>();
+        vus.push_back({dialogue->windowTitle().toStdString(),
+                       texte ? texte->text().toStdString() : std::string()});
+        QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialogue, &entree);
     });
-    sortir(principale_, PRINCIPAL_SORTIR, EVENT_COMMIT, nullptr, 0, 0);
-    SetPopupHandler(precedent);
-    ASSERT_FALSE(vus.empty());
-    EXPECT_EQ(vus.back().title, "Error n° -117");
-    EXPECT_EQ(vus.back().text, "Warning !  EXCEL will be closed\n");
+    lecteur.start();
+    QTimer::singleShot(
+        0, [this] { DeliverControlEvent(principale_, PRINCIPAL_SORTIR, EVENT_COMMIT, 0, 0); });
+    RunUserInterface();
+    lecteur.stop();
+
+    ASSERT_GE(vus.size(), 2u);
+    EXPECT_EQ(vus[vus.size() - 2].texte, confir1[langue]); // "Are you sure ...", answered Yes
+    EXPECT_EQ(vus.back().titre, "Error n° -117");
+    EXPECT_EQ(vus.back().texte, "Warning !  EXCEL will be closed\n");
     EXPECT_EQ(ExcelAppHandle, 0);
     EXPECT_EQ(ExcelWorkbookHandle, 0);
 }

@@ -165,6 +165,34 @@ TEST_F(Timers, TheEventLoopRunsUntilACallbackQuitsIt) {
     EXPECT_EQ(RunUserInterface(), 3);
 }
 
+TEST_F(Timers, APopupShownAfterTheLoopWasToldToEndShowsAndWaitsForItsAnswer) {
+    const int main = Load(MAIN);
+    // The person reading the popup: notes what shows, then presses Enter on it.
+    QString seen;
+    QTimer reader;
+    reader.setSingleShot(true);
+    QObject::connect(&reader, &QTimer::timeout, [&seen] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        seen = dialog->windowTitle();
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    });
+    int answer = -1;
+    bool after = false;
+    InsideCallback() = [&](const LoggedEvent& event) {
+        if (event.source != LoggedEvent::Control) return;
+        QuitUserInterface(4); // a quit sequence: the loop is told to end, then a notice shows
+        reader.start(0);
+        answer = MessagePopup("Error n\xC2\xB0 -117", "Warning !  EXCEL will be closed\n");
+        after = true;
+    };
+    QTimer::singleShot(0, [main] { DeliverControlEvent(main, GO, EVENT_COMMIT, 0, 0); });
+    EXPECT_EQ(RunUserInterface(), 4);
+    EXPECT_EQ(seen, QString("Error n\xC2\xB0 -117")) << "the notice never showed";
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(after) << "the loop ends once the callback that asked has returned";
+}
+
 TEST_F(Popups, GenericMessagePopupGivesTheHandlerEverythingAndReturnsTheButton) {
     ScriptedPopups popups;
     popups.Expect(PopupKind::Generic, 1).Expect(PopupKind::Generic, 9);
