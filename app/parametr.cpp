@@ -1119,7 +1119,7 @@ int Echelle(int panel, int control, int event, void*, int, int) {
     case ECHELLE_FORMAT: {
         int ingenieur = 0;
         GetCtrlVal(panel, ECHELLE_FORMAT, &ingenieur);
-        const int format = ingenieur ? VAL_SCIENTIFIC_FORMAT : VAL_DECIMAL_FORMAT;
+        const int format = ingenieur ? VAL_ENGINEERING_FORMAT : VAL_DECIMAL_FORMAT;
         SetCtrlAttribute(panel, ECHELLE_MAX, ATTR_FORMAT, format);
         SetCtrlAttribute(panel, ECHELLE_MIN, ATTR_FORMAT, format);
         break;

@@ -160,6 +160,7 @@ class NumericBox : public QDoubleSpinBox {
     bool integer = true;
     QString textFromValue(double value) const override {
         if (integer) return QString::number(ToInt(value));
+        if (format == VAL_ENGINEERING_FORMAT) return EngineeringText(value, precision);
         return QString::number(value, format == VAL_SCIENTIFIC_FORMAT ? 'e' : 'f', precision);
     }
     double valueFromText(const QString& text) const override {
@@ -1088,7 +1089,8 @@ int SetNumericAttribute(Control& target, int attribute, double value) {
         if (attribute == ATTR_MAX_VALUE) target.maximum = value;
         if (attribute == ATTR_PRECISION) target.precision = std::clamp(whole, 0, 15);
         if (attribute == ATTR_FORMAT) {
-            if (whole != VAL_DECIMAL_FORMAT && whole != VAL_SCIENTIFIC_FORMAT)
+            if (whole != VAL_DECIMAL_FORMAT && whole != VAL_SCIENTIFIC_FORMAT &&
+                whole != VAL_ENGINEERING_FORMAT)
                 return UIE_INVALID_VALUE;
             target.format = whole;
         }

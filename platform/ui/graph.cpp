@@ -41,15 +41,7 @@ class FormattedTicker : public QCPAxisTicker {
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
         if (format_ != VAL_ENGINEERING_FORMAT || tick == 0.0)
             return QString::number(tick, 'f', precision_);
-        int exponent = int(std::floor(std::log10(std::fabs(tick)) / 3.0)) * 3;
-        double mantissa = tick / std::pow(10.0, exponent);
-        // Rounding can carry the mantissa to 1000 (999.999 at two decimals).
-        if (std::fabs(std::round(mantissa * std::pow(10.0, precision_))) >=
-            1000.0 * std::pow(10.0, precision_)) {
-            exponent += 3;
-            mantissa /= 1000.0;
-        }
-        return QString::number(mantissa, 'f', precision_) + "E" + QString::number(exponent);
+        return ui_detail::EngineeringText(tick, precision_);
     }
 
   private:

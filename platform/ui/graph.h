@@ -59,7 +59,6 @@ enum GraphCursorAttribute : int {
 
 enum GraphAxis : int { VAL_XAXIS = 0, VAL_LEFT_YAXIS = 1 };
 enum AxisScalingMode : int { VAL_MANUAL = 0, VAL_AUTOSCALE = 1 };
-enum AxisLabelFormat : int { VAL_FLOATING_PT_FORMAT = 0, VAL_ENGINEERING_FORMAT = 1 };
 enum CursorPointStyle : int {
     VAL_NO_POINT = 0,
     VAL_EMPTY_SQUARE = 1,

@@ -178,6 +178,20 @@ QColor ToQColor(int rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+QString EngineeringText(double value, int precision) {
+    if (value == 0.0 || !std::isfinite(value))
+        return QString::number(value, 'f', precision) + (value == 0.0 ? "E0" : "");
+    int exponent = int(std::floor(std::log10(std::fabs(value)) / 3.0)) * 3;
+    double mantissa = value / std::pow(10.0, exponent);
+    // Rounding can carry the mantissa to 1000 (999.999 at two decimals).
+    if (std::fabs(std::round(mantissa * std::pow(10.0, precision))) >=
+        1000.0 * std::pow(10.0, precision)) {
+        exponent += 3;
+        mantissa /= 1000.0;
+    }
+    return QString::number(mantissa, 'f', precision) + "E" + QString::number(exponent);
+}
+
 QString AccessKeyText(const QString& name) {
     QString text = name;
     text.replace("&", "&&");

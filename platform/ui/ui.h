@@ -98,8 +98,9 @@ enum UiAttribute : int {
     ATTR_MIN_VALUE = 1206,    // numerics: int or double by the control's data type
     ATTR_MAX_VALUE = 1207,
     ATTR_PRECISION = 1208, // numerics: digits after the decimal point
-    ATTR_FORMAT = 1209,    // numerics: VAL_DECIMAL_FORMAT, VAL_SCIENTIFIC_FORMAT
-    ATTR_ON_TEXT = 1210,   // binary switch
+    ATTR_FORMAT =
+        1209, // numerics: VAL_DECIMAL_FORMAT, VAL_SCIENTIFIC_FORMAT, VAL_ENGINEERING_FORMAT
+    ATTR_ON_TEXT = 1210, // binary switch
     ATTR_OFF_TEXT = 1211,
     ATTR_MAX_ENTRY_LENGTH = 1212, // string and text box: characters the user may type
     ATTR_CTRL_MODE = 1213,        // VAL_HOT (takes input) or VAL_INDICATOR (shows only)
@@ -130,8 +131,10 @@ enum UiValue : int {
     VAL_DOUBLE = 2,
     VAL_STRING = 3,
 
-    VAL_DECIMAL_FORMAT = 1,
-    VAL_SCIENTIFIC_FORMAT = 2,
+    VAL_DECIMAL_FORMAT = 1,     // numerics
+    VAL_SCIENTIFIC_FORMAT = 2,  // numerics
+    VAL_ENGINEERING_FORMAT = 3, // numerics and graph axis labels: exponent a multiple of three
+    VAL_FLOATING_PT_FORMAT = 0, // graph axis labels
 };
 
 // Colours are 0xRRGGBB ints; this one stands for "no colour".

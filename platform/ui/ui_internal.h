@@ -255,5 +255,8 @@ QString AccessKeyText(const QString& name); // "__File" -> "&File", "&" -> "&&"
 int CopyBounded(const QString& text, char* buffer, std::size_t bufferSize);
 QString FromUtf8(const char* text);
 QColor ToQColor(int rgb);
+// `value` in engineering notation: a mantissa of `precision` decimals from 1 to below 1000
+// and an exponent that is a multiple of three ("12.50E3"; 0 gives "0.00E0").
+QString EngineeringText(double value, int precision);
 
 } // namespace ui_detail

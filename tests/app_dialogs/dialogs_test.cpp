@@ -6,6 +6,8 @@
 #include "graph.h"
 #include "reglages.h"
 
+#include <QAbstractSpinBox>
+
 #include <utility>
 
 namespace setup_test {
@@ -452,6 +454,24 @@ TEST_F(DialogsTest, ScalesAutomaticAndFloatingPoint) {
     GetCtrlAttribute(Info[w].panel, GRAPHE_COURBES, ATTR_YFORMAT, &format);
     EXPECT_EQ(mode, VAL_AUTOSCALE);
     EXPECT_EQ(format, VAL_FLOATING_PT_FORMAT);
+}
+
+TEST_F(DialogsTest, ScalesShowTheLimitsInTheNotationOfTheFormatSwitch) {
+    const int w = graphe_actif();
+    SetAxisScalingMode(Info[w].panel, GRAPHE_COURBES, VAL_LEFT_YAXIS, VAL_MANUAL, -2500.0, 25000.0);
+    SetCtrlAttribute(Info[w].panel, GRAPHE_COURBES, ATTR_YFORMAT, VAL_ENGINEERING_FORMAT);
+    SetCtrlAttribute(Info[w].panel, GRAPHE_COURBES, ATTR_YPRECISION, 2);
+    const int panel = ouvrir(MENU_PARAMETRE_ECHELLE, PANEL_ECHELLE);
+    auto montre = [panel](int control) {
+        auto* champ = qobject_cast<QAbstractSpinBox*>(ControlWidget(panel, control));
+        return champ ? champ->text().toStdString() : std::string("(no numeric)");
+    };
+    EXPECT_EQ(montre(ECHELLE_MAX), "25.00E3");
+    EXPECT_EQ(montre(ECHELLE_MIN), "-2.50E3");
+    choisir(panel, ECHELLE_FORMAT, 0);
+    EXPECT_EQ(montre(ECHELLE_MAX), "25000.00");
+    EXPECT_EQ(montre(ECHELLE_MIN), "-2500.00");
+    cliquer(panel, ECHELLE_QUITTER);
 }
 
 TEST_F(DialogsTest, ScalesQuitLeavesTheGraph) {

@@ -355,7 +355,7 @@ TEST_F(Menu, TheScalesDialogShowsTheActiveGraphsYAxis) {
     GetCtrlAttribute(panel, ECHELLE_MAX, ATTR_PRECISION, &precision);
     GetCtrlAttribute(panel, ECHELLE_MIN, ATTR_FORMAT, &format);
     EXPECT_EQ(precision, 4);
-    EXPECT_EQ(format, VAL_SCIENTIFIC_FORMAT);
+    EXPECT_EQ(format, VAL_ENGINEERING_FORMAT);
     EXPECT_EQ(grise(panel, ECHELLE_MAX), 0);
     choisir(panel, ECHELLE_MODE, 1); // automatic: no limits to enter
     EXPECT_EQ(grise(panel, ECHELLE_MAX), 1);

@@ -334,6 +334,18 @@ TEST_F(Controls, NumericsShowTheirPrecisionAndHoldBackValuesOutsideTheirRange) {
     EXPECT_DOUBLE_EQ(value, 1.23456) << "the precision is how it shows, not what it holds";
     SetCtrlAttribute(panel, LEVEL, ATTR_FORMAT, VAL_SCIENTIFIC_FORMAT);
     EXPECT_EQ(level->text(), "1.2e+00");
+    SetCtrlAttribute(panel, LEVEL, ATTR_FORMAT, VAL_ENGINEERING_FORMAT);
+    SetCtrlAttribute(panel, LEVEL, ATTR_MAX_VALUE, 1.0e6);
+    const struct {
+        double value;
+        const char* shown;
+    } engineering[] = {{1.23456, "1.2E0"}, {12345.6, "12.3E3"}, {-0.00123, "-1.2E-3"},
+                       {999.96, "1.0E3"},  {0.0, "0.0E0"},      {1.0e-7, "100.0E-9"}};
+    for (const auto& c : engineering) {
+        SetCtrlVal(panel, LEVEL, c.value);
+        EXPECT_EQ(level->text(), c.shown) << c.value;
+    }
+    SetCtrlVal(panel, LEVEL, 1.23456);
     SetCtrlAttribute(panel, PORT, ATTR_MIN_VALUE, 3);
     int port = 0;
     GetCtrlVal(panel, PORT, &port);
