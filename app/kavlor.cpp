@@ -22,7 +22,7 @@ double* point[NB_AFFICHAGES];
 int* ptx;
 double* ope;
 int pas_x;
-char umeasure[NB_AFFICHAGES][10];
+char umeasure[NB_AFFICHAGES][24];
 double memo_pt[NB_VOIES];
 int cmpt_trig;
 double mem_hrel;

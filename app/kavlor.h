@@ -257,7 +257,7 @@ extern double* point[NB_AFFICHAGES];     // NB_POINTS readings per display in us
 extern int* ptx;                         // x position of each reading, NB_POINTS entries
 extern double* ope;                      // computed-curve result, NB_POINTS entries
 extern int pas_x;                        // x position of the reading being taken
-extern char umeasure[NB_AFFICHAGES][10]; // latest 9-character data-table field per display
+extern char umeasure[NB_AFFICHAGES][24]; // latest data-table field per display (trigger.h)
 extern double memo_pt[NB_VOIES];         // previous value per channel (slope trigger)
 extern int cmpt_trig;                    // trigger-timer ticks since Run
 extern double mem_hrel;                  // relative trigger delay as set

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -86,7 +87,11 @@ Reponse lire_affichage(int voie, int d, int n, int* drapeau) {
 
     if (resultat == KV517_BLANK && n > 0) {
         point[d][n] = point[d][n - 1];
-        Fmt(kv517_smeasure, "%s[w6]", umeasure[d]);
+        // The previous value text: its field without the flag and the two blanks.
+        const std::string_view champ = umeasure[d];
+        const std::size_t longueur =
+            champ.size() > kLongFinChamp ? champ.size() - kLongFinChamp : 0;
+        Fmt(kv517_smeasure, "%s", std::string(champ.substr(0, longueur)).c_str());
         return Reponse::Remplacee;
     }
     if (resultat == KV517_OVERLOAD || resultat == KV517_NEGATIVE_OVERLOAD) {
@@ -192,13 +197,19 @@ std::string ligne_lecture(const char* prefixe) {
 }
 
 void champ_affichage(int d, int drapeau) {
-    Fmt(umeasure[d], "%s[w6]   ", kv517_smeasure);
+    // A shorter text is padded to keep the columns; a longer one (a crest factor of 1000 or
+    // more) is kept whole and pushes its flag and the later fields along.
+    std::string champ = kv517_smeasure;
+    if (champ.size() < kLongValeurLigne) champ.resize(kLongValeurLigne, ' ');
+    const std::size_t position_drapeau = champ.size();
+    champ += "   ";
     if (drapeau == 99)
-        umeasure[d][6] = '>';
+        champ[position_drapeau] = '>';
     else if (d >= NB_VOIES && drapeau == 8)
-        umeasure[d][6] = 'L';
+        champ[position_drapeau] = 'L';
     else if (d >= NB_VOIES && drapeau == 9)
-        umeasure[d][6] = 'C';
+        champ[position_drapeau] = 'C';
+    Fmt(umeasure[d], "%s", champ.c_str());
 }
 
 void corriger_facteur_crete(int voie, int n) {

@@ -2,12 +2,16 @@
 // main window, which takes one reading of every active channel and records it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The data-table line of a reading: a 26-character prefix (reading number, date, time), then
-// one 9-character field per display in use.
+// one 9-character field per display in use: the value text padded to six characters, the flag
+// character and two blanks. A value text longer than six is kept whole and widens its field.
 inline constexpr int kLongPrefixeLigne = 26;
 inline constexpr int kLongChampLigne = 9;
+inline constexpr std::size_t kLongValeurLigne = 6;
+inline constexpr std::size_t kLongFinChamp = 3; // the flag and two blanks after the value text
 
 // Steps of a reading that the trigger wait (declenchement.h) shares with the tick.
 
@@ -19,7 +23,7 @@ bool affichage_en_service(int d);
 // use in the table's column order (each channel's main display, then its second).
 std::string ligne_lecture(const char* prefixe);
 
-// Fills umeasure[d], the 9-character field of display d, from the value text just read
+// Fills umeasure[d], the field of display d, from the value text just read
 // (kv517_smeasure) and its flag: '>' for flag 99, and on a second display 'L' for 8, 'C' for 9.
 void champ_affichage(int d, int drapeau);
 

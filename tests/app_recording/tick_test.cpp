@@ -286,6 +286,42 @@ INSTANTIATE_TEST_SUITE_P(Firmware, CrestFactorTest,
                                            CreteCase{"0246", 3, 4, 0.1234, "  0.12   "},
                                            CreteCase{"0246", 6, 0, 12.34, " 12.34   "}));
 
+TEST_F(TickTest, AValueTextLongerThanSixIsKeptWholeInTheTableTheLcdAndTheSavedFile) {
+    kv517sim::SimStatus status;
+    status.version = "0246";
+    status.instrument = 0;
+    status.range1 = 0; // CF (A) on range 0: the old firmware's value is ten times too small
+    voie(0, 3);
+    voie(1);
+    instrument(0).set_status(status);
+    ASSERT_EQ(kv517_status(1), 0);
+    Mesure[0].version = kv517_version;
+    Mesure[0].gamme_lue = kv517_range1;
+    Mesure[0].instrument = kv517_instrument;
+    principal(0, " 123.4");
+    principal(1, " 5.000");
+    tic();
+    EXPECT_DOUBLE_EQ(point[0][0], 1234.0);
+    EXPECT_EQ(ligne(0).substr(26), "1234.00    5.000   ");
+    EXPECT_EQ(texte(Info[1].panel, LCD_VALEUR_CH1), "1234.00   ");
+    principal(0, "      "); // a blank reply repeats the whole text
+    tic();
+    EXPECT_DOUBLE_EQ(point[0][1], 1234.0);
+    EXPECT_EQ(ligne(1).substr(26), "1234.00    5.000   ");
+
+    const std::string chemin = ::testing::TempDir() + "recording-long-value.dat";
+    std::remove(chemin.c_str());
+    std::remove((::testing::TempDir() + "recording-long-value.cfg").c_str());
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, chemin);
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, principale);
+    std::FILE* fichier = std::fopen(chemin.c_str(), "rb");
+    ASSERT_NE(fichier, nullptr);
+    char tampon[128] = "";
+    ASSERT_NE(std::fgets(tampon, sizeof tampon, fichier), nullptr);
+    std::fclose(fichier);
+    EXPECT_EQ(std::string(tampon), ligne(0) + "\r\n");
+}
+
 // --- Sorting-out ---
 
 struct TriCase {
