@@ -269,6 +269,32 @@ class Decoration : public QWidget {
     int id_;
 };
 
+// A slide shown as a bar, drawn plainly: a sunken frame and the filled part. The style's own
+// bar paints gradients and stripes (through a thread pool), which made each of the hundred
+// steps of a progress popup cost more than the work it shows.
+class PlainBar : public QProgressBar {
+  public:
+    using QProgressBar::QProgressBar;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QPalette& colours = palette();
+        const QRect frame = rect().adjusted(0, 0, -1, -1);
+        painter.fillRect(rect(), colours.base());
+        const qint64 span = qint64(maximum()) - minimum();
+        if (span > 0 && value() > minimum()) {
+            const QRect inside = rect().adjusted(1, 1, -1, -1);
+            const qint64 done = std::min<qint64>(qint64(value()) - minimum(), span);
+            const int width = static_cast<int>(inside.width() * done / span);
+            painter.fillRect(QRect(inside.left(), inside.top(), width, inside.height()),
+                             colours.highlight());
+        }
+        painter.setPen(colours.color(QPalette::Mid));
+        painter.drawRect(frame);
+    }
+};
+
 QListView* ListViewOf(const Control& control) {
     return qobject_cast<QListView*>(control.body);
 }
@@ -536,7 +562,7 @@ QWidget* MakeBody(Control& control, QWidget* client, int panel) {
         return new ColorButton(client, panel, id);
     }
     case CTRL_SLIDE: {
-        auto* bar = new QProgressBar(client);
+        auto* bar = new PlainBar(client);
         bar->setTextVisible(false);
         return bar;
     }
