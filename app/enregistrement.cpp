@@ -9,6 +9,7 @@
 #include "fmt.h"
 #include "graph.h"
 #include "kavlor.h"
+#include "progression.h"
 #include "textes.h"
 #include "ui.h"
 #include "ui_extension.h"
@@ -46,8 +47,6 @@ constexpr int kLongChamp = 9;
 
 // Buffer of a path chosen in a file dialog: any path that the system takes.
 constexpr std::size_t kLongCheminDialogue = PATH_MAX;
-
-std::function<void(int)> observateur_progression;
 
 // --- Names ------------------------------------------------------------------------------------
 
@@ -96,43 +95,6 @@ std::string_view nom_du_fichier(std::string_view chemin) {
     const std::size_t barre = chemin.rfind('/');
     return barre == std::string_view::npos ? chemin : chemin.substr(barre + 1);
 }
-
-// --- Progress popup and wait cursor -------------------------------------------------------------
-
-// The progress popup, shown as a modal popup from its creation to its end.
-struct Progression {
-    Progression() {
-        const std::string uir = GetProjectDir() + "/" + kFichierUir;
-        panel = LoadPanel(0, uir.c_str(), PANEL_PROGRESSION);
-        if (panel > 0) InstallPopup(panel);
-    }
-    ~Progression() { fermer(); }
-    Progression(const Progression&) = delete;
-    Progression& operator=(const Progression&) = delete;
-
-    // Shows a percentage only when it grows past the one shown.
-    void montrer(int pourcentage) {
-        if (pourcentage <= affiche) return;
-        affiche = pourcentage;
-        char texte[16];
-        Fmt(texte, "%i %%", pourcentage);
-        SetCtrlVal(panel, PROGRESSION_VALEUR, pourcentage);
-        SetCtrlVal(panel, PROGRESSION_TEXTE, texte);
-        ProcessPanelDrawEvents(panel); // only the popup: the other windows have not changed
-        if (observateur_progression) observateur_progression(pourcentage);
-    }
-
-    void fermer() {
-        if (panel > 0) {
-            RemovePopup(0);
-            DiscardPanel(panel);
-        }
-        panel = 0;
-    }
-
-    int panel = 0;
-    int affiche = 0;
-};
 
 // --- The recording as stored ----------------------------------------------------------------
 
@@ -646,14 +608,6 @@ void reconstruire_menu_recent() {
 }
 
 } // namespace
-
-void observer_progression(std::function<void(int)> observateur) {
-    observateur_progression = std::move(observateur);
-}
-
-void observer_sauvegarde(std::function<bool(int)> observateur) {
-    observateur_sauvegarde = std::move(observateur);
-}
 
 int sauvegarde_fichier() {
     const int n = std::min<int>(Acq.nb_mesures, NB_POINTS);

@@ -20,9 +20,6 @@ inline constexpr int kLongLigneMax = 151;
 // not listed).
 inline constexpr int kLongCheminRecent = 75;
 
-// Controls of the progress popup PANEL_PROGRESSION: the percentage and its text ("37 %").
-enum { PROGRESSION_VALEUR = 2, PROGRESSION_TEXTE = 4 };
-
 // File > Save: asks for the data file's name (and whether to replace an existing pair), then
 // writes the data table's lines, each whole, and the configuration file under the progress
 // popup. The pair is replaced safely: whenever the program or the machine stops, the old pair,
@@ -53,10 +50,6 @@ void memo_fichier(const char* chemin);
 
 // A recent-file item of the File menu was chosen: opens the recording that it names.
 void fichier_recent(int menuBar, int menuItem);
-
-// Calls `observateur` with each percentage the progress popup shows, in order (tests); an
-// empty function stops it.
-void observer_progression(std::function<void(int)> observateur);
 
 // Calls `observateur` after each step of Save that reaches the disk (1 the data file written
 // under its temporary name, 2 the configuration file too, 3 the former configuration file

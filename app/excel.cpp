@@ -6,6 +6,7 @@
 #include "excel_automation.h"
 #include "fmt.h"
 #include "kavlor.h"
+#include "progression.h"
 #include "textes.h"
 #include "ui.h"
 #include "utility.h"
@@ -14,9 +15,9 @@
 
 namespace {
 
-// Controls of the progress popup.
-constexpr int kProgressionBarre = 2;
-constexpr int kProgressionTexte = 4;
+// The share of the progress that writing the rows shows; saving the workbook, which converts
+// it, takes about as long again as writing them.
+constexpr int kPartLignes = 50;
 
 // Buttons of the overwrite question.
 constexpr int kBoutonOui = 1;
@@ -178,31 +179,21 @@ void exporter_feuille(int panel) {
                          &ExcelRangeHandle);
 
     SetWaitCursor(1);
-    const int progression = LoadPanel(0, kFichierUir, PANEL_PROGRESSION);
-    if (progression > 0) InstallPopup(progression);
+    Progression progression;
 
+    // The rows fill the progress up to kPartLignes; the rest is the saving of the workbook,
+    // so that 100 % is shown only once the file is written.
     ecrire_en_tete();
-    int affiche = 0;
     for (int r = 0; r < Acq.nb_mesures; ++r) {
-        const int pourcentage = (100 * r + 100) / Acq.nb_mesures;
-        if (pourcentage > affiche) {
-            affiche = pourcentage;
-            char texte_pourcentage[16] = "";
-            Fmt(texte_pourcentage, "%i %%", pourcentage);
-            SetCtrlVal(progression, kProgressionBarre, pourcentage);
-            SetCtrlVal(progression, kProgressionTexte, texte_pourcentage);
-            ProcessDrawEvents();
-        }
+        progression.montrer((kPartLignes * r + kPartLignes) / Acq.nb_mesures);
         ecrire_lecture(r);
     }
 
     const int sauve = Excel_WorkbookSaveAs(ExcelWorkbookHandle, texte_variant(chemin.c_str()), 1);
+    if (sauve == 0) progression.montrer(100);
 
     SetWaitCursor(0);
-    if (progression > 0) {
-        RemovePopup(0);
-        DiscardPanel(progression);
-    }
+    progression.fermer();
     SetCtrlAttribute(panel, EXPORT_EXPORTER, ATTR_DIMMED, 0);
     SetCtrlAttribute(panel, EXPORT_QUITTER, ATTR_DIMMED, 0);
     SetActiveCtrl(panel, EXPORT_QUITTER);

@@ -36,6 +36,11 @@ void dimensionner(int panel, int hauteur, int largeur) {
     Repere_fenetre(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
 }
 
+// A print that went nowhere is said; one the user cancelled in the print dialog is not.
+void signaler_impression(int resultat) {
+    if (resultat != PRINT_NO_ERROR && resultat != PRINT_CANCELLED) Popup_erreur(ERREUR_IMPRESSION);
+}
+
 void imprimer_image(int panel) {
     int hauteur = 0;
     int largeur = 0;
@@ -49,10 +54,11 @@ void imprimer_image(int panel) {
     SetPrintAttribute(ATTR_XOFFSET, 0);
     SetPrintAttribute(ATTR_XRESOLUTION, VAL_USE_PRINTER_DEFAULT);
     SetPrintAttribute(ATTR_YRESOLUTION, VAL_USE_PRINTER_DEFAULT);
-    PrintPanel(panel, "", 1, 1, 1);
+    const int resultat = PrintPanel(panel, "", 1, 1, 1);
 
     // Back to the size on screen, whether the print went out or was cancelled.
     dimensionner(panel, hauteur, largeur);
+    signaler_impression(resultat);
 }
 
 void ouvrir_dialogue() {
@@ -112,7 +118,7 @@ int Print(int panel, int control, int event, void* /*callbackData*/, int /*event
         if (Fen_princ[PANEL_IMPRESSION] == panel) Fen_princ[PANEL_IMPRESSION] = 0;
         break;
     case IMPRESSION_IMPRIMER:
-        PrintTextBuffer(texte_impression().c_str(), "");
+        signaler_impression(PrintTextBuffer(texte_impression().c_str(), ""));
         Print(panel, IMPRESSION_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
         break;
     default: break;

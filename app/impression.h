@@ -10,11 +10,14 @@ enum { IMPRESSION_QUITTER = 2, IMPRESSION_IMPRIMER = 3, IMPRESSION_QUESTION = 4 
 
 // The Print item of the File menu, on the active data window `grafic`. A window print comes
 // with the platform's print dialog and always gives the window its size back; with the data
-// table active it opens the print dialog of the table (nothing when the table is empty).
+// table active it opens the print dialog of the table (nothing when the table is empty). A print
+// that fails (no printer, an output file that cannot be written) is reported (error
+// ERREUR_IMPRESSION); one cancelled in the print dialog is not.
 void imprimer_fenetre();
 
 // Control callback of the print dialog's buttons, on the commit event: Quit closes the dialog,
-// Print sends the table's text to the default printer and then closes it. Returns 0.
+// Print sends the table's text to the default printer (a failure reported as for a window) and
+// then closes it. Returns 0.
 int Print(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 // The text that Print sends for the data table: the header of the present channels and

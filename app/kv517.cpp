@@ -2,12 +2,12 @@
 #include "kv517.h"
 
 #include "basics.h"
-#include "enregistrement.h"
 #include "fenetre.h"
 #include "fmt.h"
 #include "kavlor.h"
 #include "kv517_exchange.h"
 #include "kv517_wire.h"
+#include "progression.h"
 #include "rs232.h"
 #include "ui.h"
 #include "utility.h"

@@ -5,6 +5,7 @@
 #include "erreur.h"
 #include "fmt.h"
 #include "kavlor.h"
+#include "language.h"
 #include "textes.h"
 #include "toolbar.h"
 #include "ui.h"
@@ -13,6 +14,9 @@
 #include <string>
 
 namespace {
+
+// The language codes of the platform layers, by language index.
+constexpr const char* langue_plateforme[NB_LANGUES] = {"fr", "en", "de", "es", "it"};
 
 // Menu items renamed at each language change, with their text tables. Min and Max, the
 // language items and the Window menu's window items keep their texts.
@@ -177,6 +181,8 @@ void choix_langue(int item) {
 }
 
 void changement_langue() {
+    // The texts the platform draws itself (help viewer, Qt's dialogs) follow the program's.
+    if (langue_valide(langue)) SetUiLanguage(langue_plateforme[langue]);
     for (const ItemTexte& m : menus_traduits)
         SetMenuBarAttribute(menu, m.item, ATTR_MENU_NAME, m.textes[langue]);
     for (const ItemTexte& i : items_traduits)

@@ -12,7 +12,8 @@ inline constexpr const char* kFichierAide = "kavlor.hlp";
 // item changes nothing.
 void choix_langue(int item);
 
-// Rewrites the menu titles and items and rebuilds the toolbar in the current `langue`.
+// Rewrites the menu titles and items and rebuilds the toolbar in the current `langue`; the
+// texts that the platform layers draw themselves follow it.
 void changement_langue();
 
 // Dialog translators: each writes the title and labels of its dialog, whose panel handle is

@@ -295,6 +295,7 @@ const char* const erreur[NB_ERREURS * NB_LANGUES] = {
     "Vitesse d'acquisition trop rapide", "Acquisition speed to fast", "Erfassungsgeschwindigkeit zu schnelle", "Velocidad de adquisición demasiado rápida", "Velocità di acquisizione troppo elevata", // 30
     "Adresse réseau du PC introuvable", "Network address of the PC not found", "Netzwerkadresse des PCs nicht gefunden", "Dirección de red del PC no encontrada", "Impossibile trovare l'indirizzo di rete del PC", // 31
     "Impossible d'écrire le fichier KAVLOR.INI", "File KAVLOR.INI could not be written", "Datei KAVLOR.INI konnte nicht geschrieben werden", "No se pudo escribir el fichero KAVLOR.INI", "Impossibile scrivere il file KAVLOR.INI", // 32
+    "Impression impossible", "Printing failed", "Drucken fehlgeschlagen", "No se puede imprimir", "Stampa non riuscita", // 33
 };
 
 // clang-format on

@@ -171,9 +171,11 @@ extern const char* const jour[NB_LANGUES];
 
 // Error messages, one per code: erreur[NB_LANGUES * code + langue]. The error report shows
 // code c under the number -(c + 100); a code above 100 is channel * 100 + code.
-constexpr int NB_ERREURS = 33;
+constexpr int NB_ERREURS = 34;
 // The PC's network address could not be obtained (WEB server dialog).
 constexpr int ERREUR_ADRESSE_RESEAU = 31;
 // The settings file could not be written in full at quit.
 constexpr int ERREUR_ECRITURE_REGLAGES = 32;
+// A print went neither to the printer nor to its file (no printer, file not writable).
+constexpr int ERREUR_IMPRESSION = 33;
 extern const char* const erreur[NB_ERREURS * NB_LANGUES];

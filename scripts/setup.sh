@@ -7,7 +7,7 @@ build="${1:-$root/build}"
 
 packages=(
     g++ cmake ninja-build pkg-config clang-format python3
-    qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
+    qt6-base-dev qt6-translations-l10n libqcustomplot-dev libqcustomplot2.1-qt6
     libmicrohttpd-dev libjpeg62-turbo-dev
     libxlsxwriter-dev libreoffice-calc-nogui
     libgtest-dev googletest libbenchmark-dev

@@ -131,10 +131,15 @@ def panel(pid, name, title, top, left, width, height, controls, **extra):
     return p
 
 
+def quit_button(controls, label="Quit"):
+    """The id of a dialog's Quit button, which the Escape key clicks."""
+    return next(c["id"] for c in controls if c["kind"] == "command" and c["label"] == label)
+
+
 def dialog(pid, name, title, width, height, controls):
     """A setup dialog: a fixed-size child of the main window shown as a modal popup."""
     return panel(pid, name, title, DIALOG_TOP, DIALOG_LEFT, width, height, controls,
-                 sizable=False, closable=False)
+                 sizable=False, closable=False, escapeControl=quit_button(controls))
 
 
 def buttons_row(top, width, ok, quit_, callback, ok_label="__OK", quit_label="Quit"):
@@ -263,7 +268,7 @@ def export_panel():
          **geometry(row3, 16, w - 32, 60)},
     ]
     return panel(7, "PANEL_EXPORT", "Export to EXCEL", 120, 160, w, row3 + 118, controls,
-                 sizable=False, closable=False)
+                 sizable=False, closable=False, escapeControl=quit_button(controls))
 
 
 def functions_dialog():
@@ -388,7 +393,7 @@ def about_box():
                 w - 40, 18, font={"size": 8}),
     ]
     return panel(13, "PANEL_APROPOS", "About KAVLOR", DIALOG_TOP, DIALOG_LEFT, w, 240, controls,
-                 sizable=False, closable=False)
+                 sizable=False, closable=False, escapeControl=quit_button(controls, "__Close"))
 
 
 def print_dialog():

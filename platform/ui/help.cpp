@@ -1,9 +1,13 @@
 #include "help.h"
 
+#include "ui_internal.h"
+
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -20,6 +24,9 @@
 
 namespace {
 
+using ui_detail::LayerText;
+using ui_detail::UiText;
+
 bool IsWebAddress(const QUrl& url) {
     return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
            !url.host().isEmpty();
@@ -29,13 +36,12 @@ bool IsWebAddress(const QUrl& url) {
 class HelpViewer : public QWidget {
   public:
     HelpViewer() {
-        setWindowTitle(tr("Help"));
         resize(800, 560);
         auto* splitter = new QSplitter(this);
         tabs_ = new QTabWidget(splitter);
         contents_ = new QTreeWidget;
         contents_->setHeaderHidden(true);
-        tabs_->addTab(contents_, tr("Contents"));
+        tabs_->addTab(contents_, QString());
         auto* searchPage = new QWidget;
         auto* searchLayout = new QVBoxLayout(searchPage);
         key_ = new QLineEdit;
@@ -43,7 +49,7 @@ class HelpViewer : public QWidget {
         matches_ = new QListWidget;
         searchLayout->addWidget(key_);
         searchLayout->addWidget(matches_);
-        tabs_->addTab(searchPage, tr("Search"));
+        tabs_->addTab(searchPage, QString());
         page_ = new QTextBrowser(splitter);
         page_->setOpenLinks(false);
         splitter->setStretchFactor(1, 3);
@@ -63,6 +69,7 @@ class HelpViewer : public QWidget {
         connect(matches_, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* item) { showPosition(item->data(Qt::UserRole).toInt()); });
         connect(page_, &QTextBrowser::anchorClicked, this, &HelpViewer::follow);
+        translate();
     }
 
     bool load(const QString& file) {
@@ -73,8 +80,10 @@ class HelpViewer : public QWidget {
             page_->document()->setMetaInformation(QTextDocument::DocumentUrl, base_.toString());
             page_->setHtml(QString::fromUtf8(source.readAll()));
         } else {
-            page_->setPlainText(tr("The help file %1 cannot be opened.").arg(file));
+            unreadable_ = file;
+            page_->setPlainText(LayerText(UiText::HelpFileNotOpened).arg(file));
         }
+        if (readable) unreadable_.clear();
         buildContents();
         search(key_->text());
         return readable;
@@ -94,7 +103,30 @@ class HelpViewer : public QWidget {
 
     QTextBrowser* page() const { return page_; }
 
+  protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LanguageChange) translate();
+        QWidget::changeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // Escape closes the viewer, as it closes a dialog.
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
   private:
+    // The viewer's own texts in the program's language.
+    void translate() {
+        setWindowTitle(LayerText(UiText::Help));
+        tabs_->setTabText(0, LayerText(UiText::Contents));
+        tabs_->setTabText(1, LayerText(UiText::Search));
+        if (!unreadable_.isEmpty())
+            page_->setPlainText(LayerText(UiText::HelpFileNotOpened).arg(unreadable_));
+    }
+
     struct Heading {
         int level;
         QString text;
@@ -168,7 +200,8 @@ class HelpViewer : public QWidget {
     QLineEdit* key_;
     QListWidget* matches_;
     QTextBrowser* page_;
-    QUrl base_; // the page shown: relative links are taken from its directory
+    QUrl base_;          // the page shown: relative links are taken from its directory
+    QString unreadable_; // the help file that could not be read, while its message shows
 };
 
 QPointer<HelpViewer> gViewer;

@@ -2,11 +2,13 @@
 // resource file, duplication, display, modal popups, the active panel and panel attributes.
 #include "ui_internal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -28,13 +30,36 @@ namespace {
 constexpr int kTitleBarHeight = 20;
 constexpr int kBorder = 3;
 
+// Escape clicks the panel's escape control (its Quit or Cancel button) while the button is
+// shown and not dimmed; false when the panel has none to click, so that the key goes on to
+// the panel around it.
+bool PressEscape(QKeyEvent* event, int handle) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return false;
+    Panel* panel = FindPanel(handle);
+    if (!panel || !panel->escapeControl) return false;
+    Control* control = FindControl(handle, panel->escapeControl);
+    auto* button = control ? qobject_cast<QAbstractButton*>(control->body) : nullptr;
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
 // The client area: controls and child panels sit here at absolute positions.
 class PanelClient : public QWidget {
   public:
-    explicit PanelClient(int handle, QWidget* parent) : QWidget(parent) {
+    explicit PanelClient(int handle, QWidget* parent) : QWidget(parent), handle_(handle) {
         setProperty(kPanelProperty, handle);
         setFocusPolicy(Qt::NoFocus); // clicks on the background leave the focus where it is
     }
+
+  protected:
+    // Keys that the focused control leaves come here on their way up.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!PressEscape(event, handle_)) QWidget::keyPressEvent(event);
+    }
+
+  private:
+    int handle_;
 };
 
 // Remembers the size that code gave a panel, so that the resize events that follow it are
@@ -58,6 +83,10 @@ class TopLevelWindow : public QMainWindow {
         // The program decides what closing means; the window stays until it says so.
         event->ignore();
         if (!ChangedByCode()) DeliverClose(handle_);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // A key with no control of the window focused comes to the window itself.
+        if (!PressEscape(event, handle_)) QMainWindow::keyPressEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override {
         QMainWindow::resizeEvent(event);
@@ -184,6 +213,10 @@ class ChildFrame : public QFrame {
         QFrame::resizeEvent(event);
         LayOut();
         if (resizing_) CallPanelCallback(handle_, EVENT_PANEL_SIZE, 0, 0);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // Popped out as a popup window, with no control focused, the frame takes the keys.
+        if (!PressEscape(event, handle_)) QFrame::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override {
         event->ignore(); // as a popup window: the program decides
@@ -328,6 +361,7 @@ Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const Q
     panel->sizable = definition.value("sizable").toBool(true);
     panel->closable = definition.value("closable").toBool(true);
     panel->closeControl = definition.value("closeControl").toInt(0);
+    panel->escapeControl = definition.value("escapeControl").toInt(0);
     const QString callback = definition.value("callback").toString();
     if (!callback.isEmpty()) panel->callback = reg.panelCallbacks.at(callback.toStdString());
 
@@ -628,6 +662,7 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     copy.callback = source->callback;
     copy.callbackData = source->callbackData;
     copy.closeControl = source->closeControl;
+    copy.escapeControl = source->escapeControl;
     copy.nextControlId = source->nextControlId;
     ApplyTitle(copy);
     ApplyBackground(copy);

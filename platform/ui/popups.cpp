@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace ui_detail {
@@ -93,6 +94,15 @@ class GenericDialog : public QDialog {
     QWidget* focus_ = nullptr;
 };
 
+// The extension of a file type "*.dat" ("dat"); "" for a type that names no one extension.
+QString ExtensionOf(const QString& filter) {
+    const QString pattern = filter.trimmed();
+    if (!pattern.startsWith("*.")) return {};
+    const QString extension = pattern.mid(2);
+    static const QRegularExpression plain("^[^*?\\[\\]./ ]+$");
+    return plain.match(extension).hasMatch() ? extension : QString();
+}
+
 QString DefaultDirectory(const std::string& directory) {
     return directory.empty() ? QDir::currentPath() : QString::fromStdString(directory);
 }
@@ -118,14 +128,19 @@ PopupAnswer ShowFileDialog(const PopupRequest& request) {
         const QString spec = QString::fromStdString(request.defaultFileSpec);
         const bool specIsPattern = spec.contains('*') || spec.contains('?');
         if (specIsPattern && !filters.contains(spec)) filters.prepend(spec);
+        if (request.restrictExtension && specIsPattern) filters = QStringList{spec};
         if (filters.isEmpty()) filters << "*";
         dialog.setNameFilters(filters);
         if (specIsPattern)
             dialog.selectNameFilter(spec);
         else if (!spec.isEmpty())
             dialog.selectFile(spec);
-        if (request.restrictExtension && specIsPattern && spec.startsWith("*."))
-            dialog.setDefaultSuffix(spec.mid(2));
+        // A name typed without an extension takes the one of the file type shown, so that
+        // Save "run1" with the type "*.dat" writes run1.dat.
+        dialog.setDefaultSuffix(ExtensionOf(dialog.selectedNameFilter()));
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& filter) { dialog.setDefaultSuffix(ExtensionOf(filter)); });
     }
     if (request.restrictDirectory) {
         const QString fixed = DefaultDirectory(request.defaultDirectory);
@@ -159,6 +174,7 @@ PopupAnswer ShowRealPopup(const PopupRequest& request) {
     case PopupKind::Print: {
         if (!request.printer) return {0, {}};
         QPrintDialog dialog(request.printer, DialogParent());
+        dialog.setWindowTitle(QString::fromStdString(request.title));
         return {dialog.exec() == QDialog::Accepted ? 1 : 0, {}};
     }
     }

@@ -4,6 +4,7 @@
 #include "popup_handler.h"
 #include "ui.h"
 #include "ui_extension.h"
+#include "ui_internal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,9 +51,13 @@ QString NextPdfFile(const QString& directory) {
     }
 }
 
-// Points the printer at its output: the named file, the PDF directory or the printer.
+// Points the printer at its output, the first of: the file the program names, the file the
+// user chose in the print dialog (print to file), the KAVLOR_PRINT_PDF directory, the printer.
 bool ChooseOutput(QPrinter& printer, const char* fileName) {
     QString file = QString::fromUtf8(fileName ? fileName : "");
+    if (file.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat &&
+        !printer.outputFileName().isEmpty())
+        return true; // the dialog's choice: our printers are made with no output file
     if (file.isEmpty() && !PdfDirectory().isEmpty()) file = NextPdfFile(PdfDirectory());
     if (!file.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -130,7 +135,7 @@ int PrintPanel(int panel, const char* fileName, int scaleToArea, int wholePanel,
     if (showDialog) {
         PopupRequest request;
         request.kind = PopupKind::Print;
-        request.title = "Print";
+        request.title = ui_detail::LayerText(ui_detail::UiText::Print).toStdString();
         request.printer = &printer;
         if (RunPopup(request).result != 1) return PRINT_CANCELLED;
     }

@@ -1,7 +1,8 @@
 // Printing through Qt: a panel printed as its picture, and plain text printed in a
-// fixed-pitch font. When the environment variable KAVLOR_PRINT_PDF names a directory, every
-// print goes to the next free numbered PDF file there ("print-0001.pdf", ...) in place of the
-// printer, so that machines without a printer (and tests) can print.
+// fixed-pitch font. A print the user sends to a file in the print dialog goes to that file.
+// Otherwise, when the environment variable KAVLOR_PRINT_PDF names a directory, the print goes
+// to the next free numbered PDF file there ("print-0001.pdf", ...) in place of the printer, so
+// that machines without a printer (and tests) can print.
 #pragma once
 
 enum PrintResult : int {

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <map>
 #include <set>
 
 namespace ui_detail {
@@ -232,6 +233,7 @@ std::vector<std::string> CheckPanelDefinition(const QString& fileName, const QJs
         problem("unknown panel callback \"" + Text(callback) + "\"");
 
     std::set<int> ids;
+    std::map<int, QString> kinds; // of each control id
     if (panel.contains("controls") && !panel.value("controls").isArray())
         problem("\"controls\" is not an array");
     for (const QJsonValue& value : panel.value("controls").toArray()) {
@@ -244,6 +246,7 @@ std::vector<std::string> CheckPanelDefinition(const QString& fileName, const QJs
         const std::string which = "control " + std::to_string(id);
         if (!ids.insert(id).second) problem("duplicate control id " + std::to_string(id));
         const QString kind = control.value("kind").toString();
+        kinds.emplace(id, kind);
         if (kind.isEmpty())
             problem(which + " has no kind");
         else if (!ControlKindFromName(kind) && !IsExtensionKind(kind))
@@ -272,6 +275,11 @@ std::vector<std::string> CheckPanelDefinition(const QString& fileName, const QJs
     }
     if (panel.contains("closeControl") && !ids.count(panel.value("closeControl").toInt()))
         problem("\"closeControl\" names no control of the panel");
+    if (panel.contains("escapeControl")) {
+        const auto escape = kinds.find(panel.value("escapeControl").toInt());
+        if (escape == kinds.end() || escape->second != "command")
+            problem("\"escapeControl\" names no command button of the panel");
+    }
 
     if (panel.contains("menuBar")) {
         int error = 0;

@@ -110,6 +110,7 @@ struct Panel {
     void* callbackData = nullptr;
     int menuBar = 0;
     int closeControl = 0;
+    int escapeControl = 0; // the button that the Escape key clicks
     QString title;
     std::optional<int> background;
     int titleBarColor = 0x000080;
@@ -258,5 +259,9 @@ QColor ToQColor(int rgb);
 // `value` in engineering notation: a mantissa of `precision` decimals from 1 to below 1000
 // and an exponent that is a multiple of three ("12.50E3"; 0 gives "0.00E0").
 QString EngineeringText(double value, int precision);
+
+// Texts the layer draws itself, in the language that SetUiLanguage chose (language.cpp).
+enum class UiText { Help, Contents, Search, HelpFileNotOpened, Print, Count };
+QString LayerText(UiText text);
 
 } // namespace ui_detail

@@ -12,6 +12,7 @@
 #include "ui.h"
 #include "ui_extension.h"
 #include "popup_handler.h"
+#include "progression.h"
 #include "ui_testing.h"
 #include "utility.h"
 #include "utility_testing.h"
@@ -372,6 +373,38 @@ TEST_F(ExportExcel, ASheetThatCannotBeSavedIsReportedAndNotCounted) {
     commit(EXPORT_EXPORTER);
     EXPECT_TRUE(fs::exists(fs::path(exports_) / "kavlor01.xls"));
     EXPECT_EQ(Excel.compteur, 1);
+}
+
+TEST_F(ExportExcel, TheProgressShowsItsEndOnlyOnceTheSheetIsWritten) {
+    ScriptedPopups popups;
+    enregistrer({{0, 4, 0}}, 200);
+    lancer();
+    const fs::path fichier = fs::path(exports_) / "kavlor01.xls";
+    struct Montre {
+        int pourcentage;
+        bool ecrit;
+    };
+    std::vector<Montre> montres;
+    observer_progression([&](int p) { montres.push_back({p, fs::exists(fichier)}); });
+    commit(EXPORT_EXPORTER);
+
+    ASSERT_FALSE(montres.empty());
+    EXPECT_EQ(montres.back().pourcentage, 100);
+    EXPECT_TRUE(montres.back().ecrit) << "100 % is shown once the file is there";
+    for (std::size_t i = 0; i + 1 < montres.size(); ++i) {
+        EXPECT_EQ(montres[i].pourcentage, static_cast<int>(i) + 1) << "one step per whole percent";
+        EXPECT_FALSE(montres[i].ecrit) << montres[i].pourcentage << " % with the file written";
+    }
+
+    // A sheet that cannot be saved never shows 100 %.
+    montres.clear();
+    fs::remove_all(exports_);
+    popups.Expect(PopupKind::Message, 1);
+    SetCtrlVal(panel_, EXPORT_NOM, "kavlor01.xls");
+    commit(EXPORT_EXPORTER);
+    observer_progression({});
+    ASSERT_FALSE(montres.empty());
+    EXPECT_LT(montres.back().pourcentage, 100);
 }
 
 TEST_F(ExportExcel, ClosingTheApplicationWarnsOnceAndReleasesEveryHandle) {

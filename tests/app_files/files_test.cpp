@@ -10,11 +10,18 @@
 #include "fmt.h"
 #include "graph.h"
 #include "kavlor.h"
+#include "progression.h"
 #include "scrollbar.h"
 #include "ui.h"
 #include "ui_extension.h"
 #include "ui_testing.h"
 #include "utility_testing.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -976,6 +983,65 @@ TEST_F(FilesTest, ARecentItemOpensItsRecordingAndMovesToTheFront) {
     EXPECT_EQ(popups.Seen()[0].title, "Error n° -118");
     EXPECT_EQ(recents(), avant);
     EXPECT_EQ(Acq.nb_mesures, 4);
+}
+
+// --- Names typed in the real file dialog --------------------------------------------------------
+
+// While alive, the file dialogs are the real ones, where `nom` is typed and Enter pressed as a
+// person would; any other popup fails the test instead of waiting for an answer.
+class DialoguesReels {
+  public:
+    explicit DialoguesReels(std::string nom) {
+        precedent_ = SetPopupHandler([this, nom](const PopupRequest& r) -> PopupAnswer {
+            if (r.kind != PopupKind::FileSelect) {
+                ADD_FAILURE() << "unexpected popup \"" << r.title << "\": " << r.text;
+                return {r.escapeButton > 0 ? r.escapeButton : 1, {}};
+            }
+            QTimer::singleShot(0, [nom] {
+                auto* dialogue = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                auto* champ = dialogue ? dialogue->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+                if (!champ) {
+                    ADD_FAILURE() << "no file dialog with a name field is showing";
+                    if (dialogue) dialogue->reject();
+                    return;
+                }
+                QTest::keyClicks(champ, QString::fromStdString(nom));
+                QTest::keyClick(champ, Qt::Key_Return);
+            });
+            PopupHandler ce_gestionnaire = SetPopupHandler({});
+            const PopupAnswer reponse = RunPopup(r);
+            SetPopupHandler(std::move(ce_gestionnaire));
+            return reponse;
+        });
+    }
+    ~DialoguesReels() { SetPopupHandler(std::move(precedent_)); }
+    DialoguesReels(const DialoguesReels&) = delete;
+    DialoguesReels& operator=(const DialoguesReels&) = delete;
+
+  private:
+    PopupHandler precedent_;
+};
+
+TEST_F(FilesTest, ANameTypedWithoutItsExtensionIsSavedAsARecordingThatOpensAgain) {
+    voies({{0, 6, 0}});
+    mesures(3);
+    const std::vector<std::string> table_avant = table();
+    {
+        DialoguesReels personne(donnees("essai1").string());
+        CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+    }
+    EXPECT_TRUE(fs::exists(donnees("essai1.dat")));
+    EXPECT_TRUE(fs::exists(donnees("essai1.cfg")));
+    EXPECT_FALSE(fs::exists(donnees("essai1")));
+
+    mesures(1);
+    {
+        DialoguesReels personne(donnees("essai1").string());
+        CallMenuItemCallback(menu, MENU_FICHIER_OUVRIR);
+    }
+    EXPECT_EQ(std::string(nom[0]), "__1 " + donnees("essai1.dat").string());
+    EXPECT_EQ(Acq.nb_mesures, 3);
+    EXPECT_EQ(table(), table_avant);
 }
 
 } // namespace

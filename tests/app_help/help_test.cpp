@@ -4,6 +4,7 @@
 
 #include "callbacks.h"
 #include "help.h"
+#include "language.h"
 #include "kavlor.h"
 #include "langue.h"
 #include "ui.h"
@@ -17,7 +18,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
@@ -252,6 +255,62 @@ TEST_F(Aide, AboutBoxWithoutTheProgramFileShowsNoDate) {
     GetCtrlVal(boite, APROPOS_DATE, texte);
     EXPECT_STREQ(texte, "");
     cliquer(boite, APROPOS_FERMER);
+    EXPECT_EQ(menus_grises(), 0);
+}
+
+// The Escape key as a person presses it, to a window of the program.
+void touche_echap(QWidget* fenetre) {
+    ASSERT_NE(fenetre, nullptr);
+    ASSERT_NE(fenetre->windowHandle(), nullptr) << "the window is not shown";
+    QTest::keyClick(fenetre->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(Aide, TheViewersOwnTextsFollowTheLanguageAndEscapeClosesIt) {
+    fs::copy(fs::path(repertoire_programme) / "toolbar", repertoire_ / "toolbar");
+    ecrire("kavlorfr.hhh", "<h1>Aide</h1>");
+    ecrire("kavloral.hhh", "<h1>Hilfe</h1>");
+    ecrire("kavlorit.hhh", "<h1>Guida</h1>");
+    ecrire("kavlorgb.hhh", "<h1>Help</h1>");
+    struct Cas {
+        int item;
+        const char *titre, *sommaire, *recherche;
+    } cas[] = {{MENU_OPTIONS_LANGUE_DE, "Hilfe", "Inhalt", "Suchen"},
+               {MENU_OPTIONS_LANGUE_FR, "Aide", "Sommaire", "Rechercher"},
+               {MENU_OPTIONS_LANGUE_IT, "Guida", "Sommario", "Cerca"},
+               {MENU_OPTIONS_LANGUE_EN, "Help", "Contents", "Search"}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.titre);
+        // The viewer already open follows the switch; a fresh one starts in the language.
+        choix_langue(c.item);
+        QWidget* viewer = HelpViewerWindow();
+        for (int fois = 0; fois < 2; ++fois) {
+            if (viewer) {
+                auto* onglets = viewer->findChild<QTabWidget*>();
+                EXPECT_EQ(viewer->windowTitle().toStdString(), c.titre);
+                EXPECT_EQ(onglets->tabText(0).toStdString(), c.sommaire);
+                EXPECT_EQ(onglets->tabText(1).toStdString(), c.recherche);
+            }
+            Gestion_aide(menu, MENU_AIDE_CONTENU, nullptr, principale);
+            viewer = HelpViewerWindow();
+            ASSERT_NE(viewer, nullptr);
+        }
+        if (c.item == MENU_OPTIONS_LANGUE_IT) {
+            QPointer<QWidget> ferme = viewer;
+            touche_echap(viewer);
+            EXPECT_TRUE(ferme.isNull() || !ferme->isVisible()) << "Escape closes the viewer";
+            EXPECT_EQ(HelpViewerWindow(), nullptr);
+        }
+    }
+}
+
+TEST_F(Aide, EscapeClosesTheAboutBoxAsItsCloseButtonDoes) {
+    Gestion_aide(menu, MENU_AIDE_APROPOS, nullptr, principale);
+    const int boite = Fen_princ[PANEL_APROPOS];
+    ASSERT_TRUE(affiche(boite));
+    EXPECT_EQ(menus_grises(), 1);
+    touche_echap(PanelWidget(boite) ? PanelWidget(boite)->window() : nullptr);
+    EXPECT_FALSE(existe(boite));
     EXPECT_EQ(menus_grises(), 0);
 }
 

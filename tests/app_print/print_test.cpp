@@ -5,6 +5,14 @@
 
 #include "printing.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -241,6 +249,129 @@ TEST_F(PrintTest, QuitPrintsNothing) {
     EXPECT_FALSE(existe(dialogue));
     EXPECT_EQ(Fen_princ[PANEL_IMPRESSION], 0);
     EXPECT_TRUE(pdfs().empty());
+}
+
+// --- Where the print goes, and a print that does not happen ---
+
+// Answers the print dialog as a person who sends the print to a file of their choice
+// (print to file), and leaves every other popup to the handler before it.
+class ImpressionVersFichier {
+  public:
+    explicit ImpressionVersFichier(const fs::path& fichier) {
+        precedent_ = SetPopupHandler([this, fichier](const PopupRequest& r) -> PopupAnswer {
+            if (r.kind != PopupKind::Print) return precedent_(r);
+            r.printer->setOutputFileName(QString::fromStdString(fichier.string()));
+            return {1, {}};
+        });
+    }
+    ~ImpressionVersFichier() { SetPopupHandler(std::move(precedent_)); }
+    ImpressionVersFichier(const ImpressionVersFichier&) = delete;
+    ImpressionVersFichier& operator=(const ImpressionVersFichier&) = delete;
+
+  private:
+    PopupHandler precedent_;
+};
+
+class PrintOutputTest : public PrintTest {
+  protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        choix_ = dossier_.string() + "-choice";
+        fs::remove_all(choix_);
+        fs::create_directories(choix_);
+    }
+    void TearDown() override {
+        fs::remove_all(choix_);
+        PrintTest::TearDown();
+    }
+    fs::path choix_; // the user's own directory, outside KAVLOR_PRINT_PDF's
+};
+
+TEST_F(PrintOutputTest, AFileChosenInThePrintDialogIsWhereTheWindowPrintGoes) {
+    const int panel = graphe_400_300();
+    const fs::path fichier = choix_ / "graph.pdf";
+    {
+        ImpressionVersFichier utilisateur(fichier);
+        imprimer();
+    }
+    ASSERT_TRUE(fs::exists(fichier));
+    EXPECT_EQ(image(fichier), "800x600");
+    EXPECT_TRUE(pdfs().empty()) << "KAVLOR_PRINT_PDF does not override the user's choice";
+    EXPECT_TRUE(popups.Seen().empty());
+    EXPECT_EQ(taille(panel), "400x300");
+}
+
+TEST_F(PrintOutputTest, APrintThatCannotBeWrittenIsReported) {
+    const int panel = graphe_400_300();
+    const fs::path fichier = choix_ / "missing" / "graph.pdf";
+    popups.Expect(PopupKind::Message, 1);
+    {
+        ImpressionVersFichier utilisateur(fichier);
+        imprimer();
+    }
+    EXPECT_FALSE(fs::exists(fichier));
+    EXPECT_TRUE(pdfs().empty());
+    ASSERT_EQ(popups.Seen().size(), 1u);
+    EXPECT_EQ(popups.Seen()[0].title, "Error n° -132");
+    EXPECT_EQ(popups.Seen()[0].text, "Printing failed\n");
+    EXPECT_EQ(taille(panel), "400x300") << "the window has its size back before the report";
+}
+
+TEST_F(PrintOutputTest, TheTableWithNoPrinterAndNoPdfDirectoryIsReported) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer: the table would be printed on it";
+    ::unsetenv("KAVLOR_PRINT_PDF");
+    table(2);
+    imprimer();
+    const int dialogue = Fen_princ[PANEL_IMPRESSION];
+    ASSERT_TRUE(existe(dialogue));
+    popups.Expect(PopupKind::Message, 1);
+    cliquer(dialogue, IMPRESSION_IMPRIMER);
+    ASSERT_EQ(popups.Seen().size(), 1u);
+    EXPECT_EQ(popups.Seen()[0].text, "Printing failed\n");
+    EXPECT_FALSE(existe(dialogue)) << "the dialog closes after the report";
+}
+
+TEST_F(PrintOutputTest, PrintToFileInTheRealPrintDialogWritesThatFile) {
+    const int panel = graphe_400_300();
+    const fs::path fichier = choix_ / "graph.pdf";
+    // The real print dialog, as a person sees it; any other popup goes to the scripted ones.
+    PopupHandler scripte;
+    scripte = SetPopupHandler([&scripte](const PopupRequest& r) -> PopupAnswer {
+        if (r.kind != PopupKind::Print) return scripte(r);
+        PopupHandler ce_gestionnaire = SetPopupHandler({});
+        const PopupAnswer reponse = RunPopup(r);
+        SetPopupHandler(std::move(ce_gestionnaire));
+        return reponse;
+    });
+    bool vu = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialogue = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialogue) {
+            ADD_FAILURE() << "no print dialog is showing";
+            if (QWidget* autre = QApplication::activeModalWidget()) autre->close();
+            return;
+        }
+        vu = true;
+        auto* imprimantes = dialogue->findChild<QComboBox*>("printers");
+        auto* nom = dialogue->findChild<QLineEdit*>("filename");
+        const int vers_fichier = imprimantes ? imprimantes->count() - 1 : -1;
+        if (!nom || vers_fichier < 0) {
+            ADD_FAILURE() << "the print dialog has no print-to-file choice";
+            dialogue->reject();
+            return;
+        }
+        imprimantes->setCurrentIndex(vers_fichier); // "Print to File (PDF)", the last choice
+        nom->setText(QString::fromStdString(fichier.string()));
+        dialogue->accept();
+    });
+    imprimer();
+    SetPopupHandler(std::move(scripte));
+    ASSERT_TRUE(vu);
+    ASSERT_TRUE(fs::exists(fichier));
+    EXPECT_EQ(image(fichier), "800x600");
+    EXPECT_TRUE(pdfs().empty());
+    EXPECT_EQ(taille(panel), "400x300");
 }
 
 } // namespace

@@ -202,7 +202,7 @@ TEST(Texts, LayoutSizes) {
     EXPECT_EQ(std::size(cmdOui), 10u);
     EXPECT_EQ(std::size(niv_dec), 45u);
     EXPECT_EQ(std::size(titres), 40u);
-    EXPECT_EQ(std::size(erreur), 165u); // 31 messages and the two added ones
+    EXPECT_EQ(std::size(erreur), 170u); // 31 messages and the three added ones
     EXPECT_EQ(std::size(type1), 13u);
     EXPECT_EQ(std::size(type2), 11u);
 }
@@ -293,9 +293,11 @@ TEST(Texts, AddedMessagesHaveTheirOwnCodesInEveryLanguage) {
         const char* english;
     };
     const Added added[] = {{ERREUR_ADRESSE_RESEAU, "Network address of the PC not found"},
-                           {ERREUR_ECRITURE_REGLAGES, "File KAVLOR.INI could not be written"}};
-    EXPECT_EQ(ERREUR_ECRITURE_REGLAGES, NB_ERREURS - 1);
+                           {ERREUR_ECRITURE_REGLAGES, "File KAVLOR.INI could not be written"},
+                           {ERREUR_IMPRESSION, "Printing failed"}};
+    EXPECT_EQ(ERREUR_IMPRESSION, NB_ERREURS - 1);
     for (const Added& a : added) {
+        SCOPED_TRACE(a.english);
         EXPECT_GT(a.code, 30);
         EXPECT_STREQ(erreur[NB_LANGUES * a.code + EN], a.english);
         for (int l = 0; l < NB_LANGUES; ++l)

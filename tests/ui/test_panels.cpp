@@ -443,4 +443,41 @@ TEST_F(Panels, APanelDiscardedByItsOwnButtonGoesQuietly) {
     EXPECT_EQ(Logged(LoggedEvent::Control).size(), 2u);
 }
 
+// A key as a person presses it, to the panel's window: a blocked window does not get it.
+void UserKey(int panel, Qt::Key key) {
+    QWidget* top = PanelWidget(panel)->window();
+    ASSERT_NE(top->windowHandle(), nullptr) << "the panel's window is not shown";
+    QTest::keyClick(top->windowHandle(), key);
+    PumpEvents();
+}
+
+TEST_F(Panels, EscapeClicksThePanelsEscapeButtonWhileItTakesClicks) {
+    const int main = Load(MAIN);
+    DisplayPanel(main);
+    const int dialog = Load(POPUP, main);
+    InstallPopup(dialog);
+    PumpEvents();
+
+    UserKey(dialog, Qt::Key_Escape);
+    ASSERT_EQ(Logged(LoggedEvent::Control).size(), 1u);
+    EXPECT_EQ(Logged(LoggedEvent::Control)[0].panel, dialog);
+    EXPECT_EQ(Logged(LoggedEvent::Control)[0].control, 2);
+    EXPECT_EQ(Logged(LoggedEvent::Control)[0].event, EVENT_COMMIT);
+
+    EventLog().clear();
+    SetCtrlAttribute(dialog, 2, ATTR_DIMMED, 1);
+    UserKey(dialog, Qt::Key_Escape);
+    SetCtrlAttribute(dialog, 2, ATTR_DIMMED, 0);
+    SetCtrlAttribute(dialog, 2, ATTR_VISIBLE, 0);
+    UserKey(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(Logged(LoggedEvent::Control).empty()) << "a dimmed or hidden button is not clicked";
+    SetCtrlAttribute(dialog, 2, ATTR_VISIBLE, 1);
+
+    RemovePopup(0);
+    PumpEvents();
+    UserKey(main, Qt::Key_Escape);
+    EXPECT_TRUE(EventLog().empty()) << "the main window has no escape button: its close control "
+                                       "is not Escape's";
+}
+
 } // namespace

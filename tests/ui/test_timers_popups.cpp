@@ -5,8 +5,10 @@
 #include <gtest/gtest-spi.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -384,6 +386,43 @@ TEST_F(Popups, TheRealFileDialogTellsAnExistingFileFromANewOne) {
         FileSelectPopup(folder.c_str(), "*.dat", "*.dat", "Save", FILE_BUTTON_OK, 0, 0, 1, 0, path),
         FILE_SELECT_NONE);
     EXPECT_STREQ(path, "");
+}
+
+TEST_F(Popups, ANameTypedWithoutAnExtensionTakesTheOneOfTheFileTypeShown) {
+    Load(POPUP);
+    QTemporaryDir directory;
+    const std::string folder = directory.path().toStdString();
+    struct Case {
+        const char* typed;
+        const char* types;
+        bool nextType; // the user picks the next file type first
+        const char* saved;
+    } cases[] = {
+        {"essai1", "*.dat", false, "essai1.dat"},
+        {"essai1", "*.dat;*.cfg", true, "essai1.cfg"},
+        {"run.txt", "*.dat", false, "run.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTimer::singleShot(0, [&c] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            auto* types = dialog ? dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+            if (!name || !types) {
+                ADD_FAILURE() << "no file dialog with a name field and a type list";
+                if (dialog) dialog->reject();
+                return;
+            }
+            if (c.nextType) QTest::keyClick(types, Qt::Key_Down);
+            QTest::keyClicks(name, c.typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        char path[512];
+        EXPECT_EQ(FileSelectPopup(folder.c_str(), "*.dat", c.types, "Save", FILE_BUTTON_OK, 0, 0, 1,
+                                  0, path),
+                  FILE_SELECT_NEW);
+        EXPECT_EQ(QString(path), directory.filePath(c.saved));
+    }
 }
 
 TEST_F(Popups, WaitCursorAndBeep) {
