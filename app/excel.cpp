@@ -15,9 +15,9 @@
 
 namespace {
 
-// The share of the progress that writing the rows shows; saving the workbook, which converts
-// it, takes about as long again as writing them.
-constexpr int kPartLignes = 50;
+// The share of the progress that writing the rows shows. Saving the workbook (written, then
+// converted by the spreadsheet application) takes the rest: two thirds of the export and more.
+constexpr int kPartLignes = 30;
 
 // Buttons of the overwrite question.
 constexpr int kBoutonOui = 1;

@@ -1007,6 +1007,11 @@ class DialoguesReels {
                 }
                 QTest::keyClicks(champ, QString::fromStdString(nom));
                 QTest::keyClick(champ, Qt::Key_Return);
+                // A dialog that the keys did not close fails the test rather than waiting.
+                QTimer::singleShot(30000, dialogue, [dialogue] {
+                    ADD_FAILURE() << "the file dialog is still open";
+                    dialogue->reject();
+                });
             });
             PopupHandler ce_gestionnaire = SetPopupHandler({});
             const PopupAnswer reponse = RunPopup(r);
@@ -1026,8 +1031,11 @@ TEST_F(FilesTest, ANameTypedWithoutItsExtensionIsSavedAsARecordingThatOpensAgain
     voies({{0, 6, 0}});
     mesures(3);
     const std::vector<std::string> table_avant = table();
+    // The dialogs open on the current directory, where the user types a bare name.
+    const fs::path ancien = fs::current_path();
+    fs::current_path(donnees(""));
     {
-        DialoguesReels personne(donnees("essai1").string());
+        DialoguesReels personne("essai1");
         CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
     }
     EXPECT_TRUE(fs::exists(donnees("essai1.dat")));
@@ -1036,9 +1044,10 @@ TEST_F(FilesTest, ANameTypedWithoutItsExtensionIsSavedAsARecordingThatOpensAgain
 
     mesures(1);
     {
-        DialoguesReels personne(donnees("essai1").string());
+        DialoguesReels personne("essai1");
         CallMenuItemCallback(menu, MENU_FICHIER_OUVRIR);
     }
+    fs::current_path(ancien);
     EXPECT_EQ(std::string(nom[0]), "__1 " + donnees("essai1.dat").string());
     EXPECT_EQ(Acq.nb_mesures, 3);
     EXPECT_EQ(table(), table_avant);

@@ -416,6 +416,11 @@ TEST_F(Popups, ANameTypedWithoutAnExtensionTakesTheOneOfTheFileTypeShown) {
             if (c.nextType) QTest::keyClick(types, Qt::Key_Down);
             QTest::keyClicks(name, c.typed);
             QTest::keyClick(name, Qt::Key_Return);
+            // A dialog that the keys did not close fails the test rather than waiting.
+            QTimer::singleShot(30000, dialog, [dialog] {
+                ADD_FAILURE() << "the file dialog is still open";
+                dialog->reject();
+            });
         });
         char path[512];
         EXPECT_EQ(FileSelectPopup(folder.c_str(), "*.dat", c.types, "Save", FILE_BUTTON_OK, 0, 0, 1,
