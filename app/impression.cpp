@@ -1,6 +1,7 @@
 // Printing: the active data window as a picture, or the data table as text.
 #include "impression.h"
 
+#include "erreur.h"
 #include "fenetre.h"
 #include "fmt.h"
 #include "kavlor.h"

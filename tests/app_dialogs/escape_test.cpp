@@ -2,6 +2,8 @@
 // the dialog, it does what the dialog's Quit button does.
 #include "setup_support.h"
 
+#include "reglages.h"
+
 #include <QTest>
 #include <QWidget>
 #include <QWindow>

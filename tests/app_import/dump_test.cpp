@@ -3,7 +3,7 @@
 // count or lines that the line has garbled.
 #include "programme_support.h"
 
-#include "enregistrement.h"
+#include "progression.h"
 
 namespace programme_test {
 namespace {
