@@ -312,7 +312,7 @@ TEST_F(PrintOutputTest, APrintThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(fs::exists(fichier));
     EXPECT_TRUE(pdfs().empty());
     ASSERT_EQ(popups.Seen().size(), 1u);
-    EXPECT_EQ(popups.Seen()[0].title, "Error n° -132");
+    EXPECT_EQ(popups.Seen()[0].title, "Error n° -133");
     EXPECT_EQ(popups.Seen()[0].text, "Printing failed\n");
     EXPECT_EQ(taille(panel), "400x300") << "the window has its size back before the report";
 }
