@@ -609,6 +609,10 @@ void reconstruire_menu_recent() {
 
 } // namespace
 
+void observer_sauvegarde(std::function<bool(int)> observateur) {
+    observateur_sauvegarde = std::move(observateur);
+}
+
 int sauvegarde_fichier() {
     const int n = std::min<int>(Acq.nb_mesures, NB_POINTS);
     if (n <= 0 || !ptx) return 0;
