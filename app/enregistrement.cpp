@@ -386,9 +386,19 @@ void appliquer_lignes(const Enregistrement& e) {
         InsertListItem(donnees, DONNEES_LISTE, VAL_APPEND, ligne.c_str(), l);
         int colonne = kDebutChamps;
         auto lire_champ = [&](double* valeurs) {
-            std::size_t position = octet_de_colonne(texte, colonne, e.lignes_ascii);
-            ScanReal(texte, position, valeurs[l]);
-            colonne += kLongChamp;
+            const std::size_t debut = octet_de_colonne(texte, colonne, e.lignes_ascii);
+            std::size_t fin = debut;
+            while (fin < texte.size() && (texte[fin] == ' ' || texte[fin] == '\t'))
+                ++fin;
+            // A number that starts only in the next field is not this field's. A value text
+            // longer than six (a crest factor of 1000 or more) pushes the next field along: it
+            // starts after the flag and two blanks that follow the text. Blanks and the number
+            // are single bytes, so bytes count as characters here.
+            int suivante = colonne + kLongChamp;
+            if (fin - debut < static_cast<std::size_t>(kLongChamp) &&
+                ScanReal(texte, fin, valeurs[l]))
+                suivante = std::max(suivante, colonne + static_cast<int>(fin - debut) + 3);
+            colonne = suivante;
         };
         for (int i = 0; i < NB_VOIES; ++i) {
             if (Mesure[i].port == 0) continue;

@@ -604,27 +604,29 @@ TEST_F(FilesTest, LinesFromOneShortOfItsFieldsToTheLongestTheReaderTakesOpen) {
                                 "0 0 8 0 0 0 0 0 0 0\n"
                                 "0 0 8 0 0 0 0 0 0 0\n"
                                 "0 0 8 0 0 0 0 0 0 0\n"
-                                "0\n0\n0\n5\n0\n1\n2\n3\n4\n");
+                                "0\n0\n0\n6\n0\n1\n2\n3\n4\n5\n");
     const std::string prefixe = ligne_donnees(1, {});
     const std::vector<std::string> lignes_fichier = {
         prefixe + " 12.50>",                                          // as an import writes
         prefixe + " 13.00    2.50",                                   // the values alone
         prefixe + " 13.25   " + std::string(kLongLigneMax - 35, ' '), // 151 characters
         prefixe + " 13.50   xx",                                      // no number in a field
-        "    5 03"};                                                  // shorter than the prefix
-    ecrire(donnees("EDGE.dat"), lignes_fichier[0] + "\r\n" + lignes_fichier[1] + "\r\n" +
-                                    lignes_fichier[2] + "\r\n" + lignes_fichier[3] + "\r\n" +
-                                    lignes_fichier[4] + "\r\n");
+        "    5 03",                                                   // shorter than the prefix
+        prefixe + std::string(9, ' ') + "  2.75"}; // a blank field, then the next one's number
+    std::string texte;
+    for (const std::string& ligne : lignes_fichier)
+        texte += ligne + "\r\n";
+    ecrire(donnees("EDGE.dat"), texte);
 
     ouvrir(donnees("EDGE.dat"));
 
-    ASSERT_EQ(Acq.nb_mesures, 5);
+    ASSERT_EQ(Acq.nb_mesures, 6);
     EXPECT_EQ(table(), lignes_fichier);
-    EXPECT_EQ(std::vector<double>(point[0], point[0] + 5),
-              (std::vector<double>{12.5, 13.0, 13.25, 13.5, 0.0}));
+    EXPECT_EQ(std::vector<double>(point[0], point[0] + 6),
+              (std::vector<double>{12.5, 13.0, 13.25, 13.5, 0.0, 0.0}));
     // A field that holds no number leaves its entry at 0.0.
-    EXPECT_EQ(std::vector<double>(point[4], point[4] + 5),
-              (std::vector<double>{0.0, 2.5, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(std::vector<double>(point[4], point[4] + 6),
+              (std::vector<double>{0.0, 2.5, 0.0, 0.0, 0.0, 2.75}));
 }
 
 TEST_F(FilesTest, AConfigurationFileAloneGivesTheSetupWithAnEmptyRecording) {

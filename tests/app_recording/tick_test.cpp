@@ -322,6 +322,45 @@ TEST_F(TickTest, AValueTextLongerThanSixIsKeptWholeInTheTableTheLcdAndTheSavedFi
     EXPECT_EQ(std::string(tampon), ligne(0) + "\r\n");
 }
 
+TEST_F(TickTest, LongValueTextsOpenAgainIntoTheirOwnDisplays) {
+    // Four crest factors of 1000 or more, each followed by its channel's frequency, push the
+    // later fields up to four characters along; every value comes back from the saved file
+    // into its own display.
+    kv517sim::SimStatus status;
+    status.version = "0246";
+    status.instrument = 0;
+    status.range1 = 0;
+    for (int i = 0; i < NB_VOIES; ++i) {
+        voie(i, 3, 1);
+        instrument(i).set_status(status);
+        ASSERT_EQ(kv517_status(i + 1), 0);
+        Mesure[i].version = kv517_version;
+        Mesure[i].gamme_lue = kv517_range1;
+        Mesure[i].instrument = kv517_instrument;
+        principal(i, " 12" + std::to_string(i + 1) + ".4");
+        second(i, " 5" + std::to_string(i + 1) + ".00");
+    }
+    tic();
+    ASSERT_EQ(ligne(0).substr(26), "1214.00    51.00   1224.00    52.00   "
+                                   "1234.00    53.00   1244.00    54.00   ");
+
+    const std::string base = ::testing::TempDir() + "recording-long-values";
+    std::remove((base + ".dat").c_str());
+    std::remove((base + ".cfg").c_str());
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, base + ".dat");
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, principale);
+    for (int d = 0; d < NB_AFFICHAGES; ++d)
+        point[d][0] = -1.0;
+
+    popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, base + ".dat");
+    Gestion_fichier(menu, MENU_FICHIER_OUVRIR, nullptr, principale);
+    ASSERT_EQ(Acq.nb_mesures, 1);
+    for (int i = 0; i < NB_VOIES; ++i) {
+        EXPECT_DOUBLE_EQ(point[i][0], 1214.0 + 10 * i) << "CH" << i + 1;
+        EXPECT_DOUBLE_EQ(point[NB_VOIES + i][0], 51.0 + i) << "CH" << i + 1;
+    }
+}
+
 // --- Sorting-out ---
 
 struct TriCase {
