@@ -2,13 +2,18 @@
 // event loop, drawing, the wait cursor and the beep.
 #include "ui_fixture.h"
 
+#include "language.h"
+
 #include <gtest/gtest-spi.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -428,6 +433,25 @@ TEST_F(Popups, ANameTypedWithoutAnExtensionTakesTheOneOfTheFileTypeShown) {
                   FILE_SELECT_NEW);
         EXPECT_EQ(QString(path), directory.filePath(c.saved));
     }
+}
+
+TEST_F(Popups, QtsOwnDialogTextsFollowTheLanguageSet) {
+    Load(POPUP);
+    EXPECT_EQ(SetUiLanguage("xx"), UIE_INVALID_VALUE);
+    EXPECT_EQ(SetUiLanguage(nullptr), UIE_INVALID_VALUE);
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        GTEST_SKIP() << "Qt's translations are not installed";
+    auto cancel = [] {
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        return buttons.button(QDialogButtonBox::Cancel)->text();
+    };
+    const QString english = cancel();
+    ASSERT_EQ(SetUiLanguage("de"), 0);
+    const QString german = cancel();
+    ASSERT_EQ(SetUiLanguage("en"), 0);
+    EXPECT_NE(german, english);
+    EXPECT_TRUE(german.contains("Abbrechen")) << german.toStdString();
+    EXPECT_EQ(cancel(), english) << "English again";
 }
 
 TEST_F(Popups, WaitCursorAndBeep) {
