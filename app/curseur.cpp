@@ -207,13 +207,11 @@ void Format_Mesure(int type, const char* prefixe, double valeur, char (&texte)[L
 }
 
 void Maj_LCD(int ligne) {
-    // The last field the view reads ends at character 26 + 9 * 6 + 7 = 87; room for that many
-    // characters of any width. A longer line is read only that far.
-    char texte[4 * (kLongPrefixeLigne + kLongChampLigne * 6 + kLongValeurLcd) + 1] = "";
+    std::string texte;
     if (GetLabelFromIndex(Info[0].panel, DONNEES_LISTE, ligne, texte) < 0) return;
     const int longueur = Utf8Length(texte);
     const int lcd = Info[1].panel;
-    int champ = 0;
+    int debut = kLongPrefixeLigne;
     for (int i = 0; i < NB_VOIES; ++i) {
         const VoieMesure& voie = Mesure[i];
         // A channel switched off still shows when its instrument reported version 1.0.
@@ -221,11 +219,13 @@ void Maj_LCD(int ligne) {
         const std::string nom(voie.nom_fonction,
                               strnlen(voie.nom_fonction, sizeof voie.nom_fonction));
         SetCtrlVal(lcd, LCD_NOM_CH1 + i, nom);
-        const int debut = kLongPrefixeLigne + kLongChampLigne * champ;
         const int nombre = std::clamp(longueur - debut, 0, kLongValeurLcd);
         char valeur[4 * kLongValeurLcd + 1] = "";
-        if (nombre > 0) Fmt(valeur, "%s[i*w*]", debut, nombre, texte);
+        if (nombre > 0) Fmt(valeur, "%s[i*w*]", debut, nombre, texte.c_str());
         SetCtrlVal(lcd, LCD_VALEUR_CH1 + i, valeur);
-        champ += voie.fonction2 != 0 ? 2 : 1;
+        // The next channel's field: past this one's, and its second display's when it has one.
+        double valeur_lue = 0.0;
+        debut = lire_champ_ligne(texte, debut, false, valeur_lue);
+        if (voie.fonction2 != 0) debut = lire_champ_ligne(texte, debut, false, valeur_lue);
     }
 }

@@ -11,6 +11,7 @@
 #include "kavlor.h"
 #include "progression.h"
 #include "textes.h"
+#include "trigger.h"
 #include "ui.h"
 #include "ui_extension.h"
 #include "utility.h"
@@ -42,8 +43,6 @@ constexpr int ERREUR_OUVERTURE_FICHIER = 23;   // "Error openning file"
 constexpr int ERREUR_ECRITURE_FICHIER = 24;    // "Error writing file "
 
 // Where the value fields of a data line start (in characters), and the width of each.
-constexpr int kDebutChamps = 26;
-constexpr int kLongChamp = 9;
 
 // Buffer of a path chosen in a file dialog: any path that the system takes.
 constexpr std::size_t kLongCheminDialogue = PATH_MAX;
@@ -360,19 +359,6 @@ void appliquer_configuration(const Enregistrement& e) {
                          Acq.intervalle_rapide == 0 ? 0.5 : double(Acq.intervalle_rapide));
 }
 
-// Byte position of column `colonne` (counted in characters) of a line; its end when the line
-// is shorter.
-std::size_t octet_de_colonne(std::string_view ligne, int colonne, bool ascii) {
-    if (ascii) return std::min(static_cast<std::size_t>(colonne), ligne.size());
-    std::size_t k = 0;
-    for (int c = 0; c < colonne && k < ligne.size(); ++c) {
-        do
-            ++k;
-        while (k < ligne.size() && (static_cast<unsigned char>(ligne[k]) & 0xC0) == 0x80);
-    }
-    return k;
-}
-
 // Fills the data table and the sample arrays with the stored lines, in the data table's column
 // order. A field that holds no number (a line shorter than the channel setup needs) leaves its
 // entry as the preparation left it, 0.0.
@@ -384,21 +370,9 @@ void appliquer_lignes(const Enregistrement& e) {
         const std::string_view texte = e.lignes[static_cast<std::size_t>(l)];
         ligne.assign(texte);
         InsertListItem(donnees, DONNEES_LISTE, VAL_APPEND, ligne.c_str(), l);
-        int colonne = kDebutChamps;
+        int colonne = kLongPrefixeLigne;
         auto lire_champ = [&](double* valeurs) {
-            const std::size_t debut = octet_de_colonne(texte, colonne, e.lignes_ascii);
-            std::size_t fin = debut;
-            while (fin < texte.size() && (texte[fin] == ' ' || texte[fin] == '\t'))
-                ++fin;
-            // A number that starts only in the next field is not this field's. A value text
-            // longer than six (a crest factor of 1000 or more) pushes the next field along: it
-            // starts after the flag and two blanks that follow the text. Blanks and the number
-            // are single bytes, so bytes count as characters here.
-            int suivante = colonne + kLongChamp;
-            if (fin - debut < static_cast<std::size_t>(kLongChamp) &&
-                ScanReal(texte, fin, valeurs[l]))
-                suivante = std::max(suivante, colonne + static_cast<int>(fin - debut) + 3);
-            colonne = suivante;
+            colonne = lire_champ_ligne(texte, colonne, e.lignes_ascii, valeurs[l]);
         };
         for (int i = 0; i < NB_VOIES; ++i) {
             if (Mesure[i].port == 0) continue;

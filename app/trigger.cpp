@@ -16,6 +16,7 @@
 #include "ui_extension.h"
 #include "utility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -194,6 +195,36 @@ std::string ligne_lecture(const char* prefixe) {
         if (affichage_en_service(NB_VOIES + i)) ligne += umeasure[NB_VOIES + i];
     }
     return ligne;
+}
+
+// Byte position of column `colonne` (counted in characters) of a line; its end when the line
+// is shorter.
+namespace {
+
+std::size_t octet_de_colonne(std::string_view ligne, int colonne, bool ascii) {
+    if (ascii) return std::min(static_cast<std::size_t>(colonne), ligne.size());
+    std::size_t k = 0;
+    for (int c = 0; c < colonne && k < ligne.size(); ++c) {
+        do
+            ++k;
+        while (k < ligne.size() && (static_cast<unsigned char>(ligne[k]) & 0xC0) == 0x80);
+    }
+    return k;
+}
+
+} // namespace
+
+int lire_champ_ligne(std::string_view ligne, int colonne, bool ascii, double& valeur) {
+    const std::size_t debut = octet_de_colonne(ligne, colonne, ascii);
+    std::size_t fin = debut;
+    while (fin < ligne.size() && (ligne[fin] == ' ' || ligne[fin] == '\t'))
+        ++fin;
+    // A number that starts only in the next field is not this one's. Blanks and the number are
+    // single bytes, so from `debut` on bytes count as characters.
+    int suivante = colonne + kLongChampLigne;
+    if (fin - debut < static_cast<std::size_t>(kLongChampLigne) && ScanReal(ligne, fin, valeur))
+        suivante = std::max(suivante, colonne + static_cast<int>(fin - debut + kLongFinChamp));
+    return suivante;
 }
 
 void champ_affichage(int d, int drapeau) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The data-table line of a reading: a 26-character prefix (reading number, date, time), then
 // one 9-character field per display in use: the value text padded to six characters, the flag
@@ -12,6 +13,12 @@ inline constexpr int kLongPrefixeLigne = 26;
 inline constexpr int kLongChampLigne = 9;
 inline constexpr std::size_t kLongValeurLigne = 6;
 inline constexpr std::size_t kLongFinChamp = 3; // the flag and two blanks after the value text
+
+// Reads the field of a data-table line that starts at character `colonne`, as the tick writes
+// it: its number goes into `valeur` when one starts within the field (`valeur` is left alone
+// otherwise). Returns the column of the next field: nine characters on, or further when a value
+// text longer than six pushed it along. `ascii` tells that the line is ASCII (columns are bytes).
+int lire_champ_ligne(std::string_view ligne, int colonne, bool ascii, double& valeur);
 
 // Steps of a reading that the trigger wait (declenchement.h) shares with the tick.
 

@@ -1,6 +1,7 @@
 // The reading tick against simulated instruments: the line, the times, the replies that fail,
 // are blank or overloaded, the crest-factor correction, sorting-out, high-speed mode, the
 // curves, alarms, computed curves and the end of a recording.
+#include "curseur.h"
 #include "recording_support.h"
 
 #include <cmath>
@@ -359,6 +360,11 @@ TEST_F(TickTest, LongValueTextsOpenAgainIntoTheirOwnDisplays) {
         EXPECT_DOUBLE_EQ(point[i][0], 1214.0 + 10 * i) << "CH" << i + 1;
         EXPECT_DOUBLE_EQ(point[NB_VOIES + i][0], 51.0 + i) << "CH" << i + 1;
     }
+    // The data cursor's readout finds each channel's field on that line too.
+    Maj_LCD(0);
+    for (int i = 0; i < NB_VOIES; ++i)
+        EXPECT_EQ(texte(Info[1].panel, LCD_VALEUR_CH1 + i), "12" + std::to_string(i + 1) + "4.00")
+            << "CH" << i + 1;
 }
 
 // --- Sorting-out ---
