@@ -365,11 +365,9 @@ void appliquer_configuration(const Enregistrement& e) {
 void appliquer_lignes(const Enregistrement& e) {
     const int donnees = Info[0].panel;
     const int n = static_cast<int>(e.lignes.size());
-    std::string ligne;
+    AppendListItems(donnees, DONNEES_LISTE, e.lignes, 0);
     for (int l = 0; l < n; ++l) {
         const std::string_view texte = e.lignes[static_cast<std::size_t>(l)];
-        ligne.assign(texte);
-        InsertListItem(donnees, DONNEES_LISTE, VAL_APPEND, ligne.c_str(), l);
         int colonne = kLongPrefixeLigne;
         auto lire_champ = [&](double* valeurs) {
             colonne = lire_champ_ligne(texte, colonne, e.lignes_ascii, valeurs[l]);

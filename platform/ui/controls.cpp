@@ -54,6 +54,15 @@ void ItemListModel::insert(int index, ListItem item) {
     endInsertRows();
 }
 
+void ItemListModel::append(std::vector<ListItem> items) {
+    if (items.empty()) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
+    items_.insert(items_.end(), std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
+    endInsertRows();
+}
+
 void ItemListModel::replace(int index, ListItem item) {
     items_[index] = std::move(item);
     emit dataChanged(this->index(index), this->index(index));
@@ -1432,6 +1441,32 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
     // stays selected when items go in before it.
     const int selected = target->listSelection;
     SelectIndex(*target, count == 0 ? 0 : selected >= index ? selected + 1 : selected);
+    return 0;
+}
+
+int AppendListItems(int panel, int control, std::span<const std::string_view> labels,
+                    int firstValue) {
+    Control* target = nullptr;
+    if (const int error = SetListCheck(panel, control, &target)) return error;
+    const int count = ItemCount(*target);
+    const auto room = static_cast<std::size_t>(INT_MAX - std::max(count, firstValue));
+    if (firstValue < 0 || labels.size() > room) return UIE_INDEX_OUT_OF_RANGE;
+    CodeChange code;
+    std::vector<ListItem> items;
+    items.reserve(labels.size());
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const std::string_view label = labels[k].substr(0, labels[k].find('\0'));
+        items.push_back({QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
+                         firstValue + static_cast<int>(k)});
+    }
+    if (target->kind == CTRL_RING) {
+        for (ListItem& item : items)
+            ComboOf(*target)->addItem(item.label, item.value);
+        return 0;
+    }
+    target->listModel->append(std::move(items));
+    // A list that was empty selects its first item; appending never moves the selection.
+    if (count == 0 && !labels.empty()) SelectIndex(*target, 0);
     return 0;
 }
 

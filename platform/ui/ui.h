@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------------------------------
 // Results
@@ -247,6 +249,10 @@ int DiscardCtrl(int panel, int control);
 // Rings and list boxes: items are a label and an int value. Index -1 appends.
 constexpr int VAL_APPEND = -1;
 int InsertListItem(int panel, int control, int index, const char* label, int value);
+// Appends the labels in one step, as InsertListItem with VAL_APPEND would one by one, with the
+// values firstValue, firstValue + 1, ... (a label ends at its first NUL, as a C string does).
+int AppendListItems(int panel, int control, std::span<const std::string_view> labels,
+                    int firstValue);
 int ReplaceListItem(int panel, int control, int index, const char* label, int value);
 // Deletes `count` items from `index`; count -1 deletes every item from index on.
 int DeleteListItem(int panel, int control, int index, int count);

@@ -47,6 +47,7 @@ class ItemListModel : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
     std::vector<ListItem>& items() { return items_; }
     void insert(int index, ListItem item);
+    void append(std::vector<ListItem> items);
     void replace(int index, ListItem item);
     void remove(int index, int count);
     void assign(const std::vector<ListItem>& items);

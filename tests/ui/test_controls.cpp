@@ -245,6 +245,53 @@ TEST_P(ListKinds, InsertReplaceDeleteClearIndexAndLabels) {
     EXPECT_EQ(InsertListItem(panel, OK, -1, "x", 0), UIE_NOT_SUPPORTED);
 }
 
+// Appending many labels in one step leaves the list as appending them one by one does: the
+// same labels, values and selection, whether the list was empty or held a selected item.
+TEST_P(ListKinds, AppendingInOneStepIsAppendingOneByOne) {
+    const int panel = Load(KINDS);
+    const int list = GetParam();
+    const auto state = [&] {
+        std::string all;
+        int count = 0, index = -2, value = 0;
+        GetNumListItems(panel, list, &count);
+        for (int at = 0; at < count; ++at) {
+            std::string label;
+            GetLabelFromIndex(panel, list, at, label);
+            GetValueFromIndex(panel, list, at, &value);
+            all += label + "=" + std::to_string(value) + " ";
+        }
+        GetCtrlIndex(panel, list, &index);
+        return all + "selected " + std::to_string(index);
+    };
+    using namespace std::string_literals;
+    const std::string withNul = "ab\0cd"s;
+    const std::vector<std::string_view> labels = {"x", "°é", "", withNul};
+    struct Case {
+        std::vector<const char*> before;
+        int selected; // -1: left as inserting made it
+    };
+    for (const Case& c : {Case{{}, -1}, Case{{"p", "q"}, 0}, Case{{"p", "q"}, 1}}) {
+        std::string oneByOne;
+        for (bool together : {false, true}) {
+            ClearListCtrl(panel, list);
+            for (const char* label : c.before)
+                InsertListItem(panel, list, VAL_APPEND, label, 1);
+            if (c.selected >= 0) SetCtrlIndex(panel, list, c.selected);
+            if (together) {
+                ASSERT_EQ(AppendListItems(panel, list, labels, 7), 0);
+                EXPECT_EQ(state(), oneByOne);
+            } else {
+                for (std::size_t k = 0; k < labels.size(); ++k)
+                    InsertListItem(panel, list, VAL_APPEND, std::string(labels[k]).c_str(),
+                                   7 + static_cast<int>(k));
+                oneByOne = state();
+            }
+        }
+    }
+    EXPECT_NE(state().find("x=7 °é=8 =9 ab=10 "), std::string::npos) << state();
+    EXPECT_EQ(AppendListItems(panel, OK, labels, 0), UIE_NOT_SUPPORTED);
+}
+
 INSTANTIATE_TEST_SUITE_P(RingAndListBox, ListKinds, ::testing::Values(RING, LIST));
 
 TEST_F(Controls, TheDataTableHoldsThirtyThousandLinesInAFixedPitchFont) {
