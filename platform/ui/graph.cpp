@@ -763,6 +763,7 @@ bool GraphWidget::nearestPoint(QPointF pixel, int* plot, int* index) const {
         const int count = pointCount(handle);
         QCPAxis* keyAxis = entry.plottable->keyAxis();
         QCPAxis* valueAxis = entry.plottable->valueAxis();
+        const int plotHandle = handle; // a lambda may not capture a structured binding (C++20)
         auto consider = [&](int i, double key, double value) {
             if (!keys.contains(key) || !values.contains(value)) return; // NaN fails too
             const double dx = keyAxis->coordToPixel(key) - pixel.x();
@@ -770,7 +771,7 @@ bool GraphWidget::nearestPoint(QPointF pixel, int* plot, int* index) const {
             const double distance = dx * dx + dy * dy;
             if (distance < best) {
                 best = distance;
-                *plot = handle;
+                *plot = plotHandle;
                 *index = i;
             }
         };

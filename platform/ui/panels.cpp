@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -433,6 +434,9 @@ bool IsUsersFocusReason(Qt::FocusReason reason) {
 
 // Watches the whole application for the user's clicks, right double clicks and focus moves.
 class UserInputWatcher : public QObject {
+  public:
+    using QObject::QObject;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -481,11 +485,12 @@ class UserInputWatcher : public QObject {
 };
 
 void WatchUserInput() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    // One watcher per application object, which owns it and deletes it with itself.
+    static QPointer<UserInputWatcher> watcher;
+    if (watcher) return;
     QApplication::setQuitOnLastWindowClosed(false);
-    qApp->installEventFilter(new UserInputWatcher);
+    watcher = new UserInputWatcher(qApp);
+    qApp->installEventFilter(watcher);
 }
 
 void RaisePanel(Panel& panel) {

@@ -37,17 +37,18 @@
 namespace fs = std::filesystem;
 
 // Allocations of one sample array can be made to fail: the next `echecs_allocation` calls for
-// NB_POINTS doubles return null. Everything else goes to the C library's own calloc.
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+// NB_POINTS doubles return null. Everything else goes to the allocator in force (the linker's
+// --wrap=calloc sends the program's calls here).
+extern "C" void* __real_calloc(std::size_t count, std::size_t size);
 namespace {
 int echecs_allocation = 0;
 }
-extern "C" void* calloc(std::size_t count, std::size_t size) {
+extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
     if (echecs_allocation > 0 && count == NB_POINTS && size == sizeof(double)) {
         --echecs_allocation;
         return nullptr;
     }
-    return __libc_calloc(count, size);
+    return __real_calloc(count, size);
 }
 
 namespace {

@@ -21,17 +21,18 @@
 #include <vector>
 
 // Sample-array allocations can be made to fail: the next `fail_sample_allocations` calls for
-// 30000 doubles return null. Everything else goes to the C library's own calloc.
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+// 30000 doubles return null. Everything else goes to the allocator in force (the linker's
+// --wrap=calloc sends the program's calls here).
+extern "C" void* __real_calloc(std::size_t count, std::size_t size);
 namespace {
 int fail_sample_allocations = 0;
 }
-extern "C" void* calloc(std::size_t count, std::size_t size) {
+extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
     if (fail_sample_allocations > 0 && count == NB_POINTS && size == sizeof(double)) {
         --fail_sample_allocations;
         return nullptr;
     }
-    return __libc_calloc(count, size);
+    return __real_calloc(count, size);
 }
 
 namespace {
