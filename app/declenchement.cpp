@@ -29,9 +29,8 @@ constexpr int kLongDemande = 3;
 
 constexpr int kLangueAnglais = 1;
 
-// Trigger classes of Acq.classe_declench.
+// Trigger classes of Acq.classe_declench (1, a level trigger, takes no step of its own here).
 constexpr int kClasseAucune = 0;
-constexpr int kClasseNiveau = 1;
 constexpr int kClasseRelative = 2;
 constexpr int kClasseAbsolue = 3;
 

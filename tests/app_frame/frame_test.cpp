@@ -121,6 +121,12 @@ TEST_F(Frame, StartUpWithSettingsKeepsTheMainWindowColour) {
     // A first run writes the defaults; the second reads them without a message.
     ASSERT_EQ(demarrage(fixture_.c_str()), 0);
     arret();
+    for (double*& tableau : point) {
+        std::free(tableau);
+        tableau = nullptr;
+    }
+    std::free(ptx);
+    ptx = nullptr;
     reset_shared_state();
     popups.clear();
     ASSERT_EQ(demarrage(fixture_.c_str()), 0);
@@ -228,8 +234,11 @@ TEST_F(Frame, ClosingTheMainWindowRunsTheQuitSequence) {
 TEST_F(Frame, QuitAnsweredYesReleasesTheArraysOfTheConnectedChannels) {
     ASSERT_EQ(start(), 0);
     Mesure[1].port = 2;
+    // CH2's arrays, as if it had been connected, and the computed curve; the start-up's
+    // x positions are replaced.
     point[1] = static_cast<double*>(std::calloc(NB_POINTS, sizeof(double)));
     point[5] = static_cast<double*>(std::calloc(NB_POINTS, sizeof(double)));
+    std::free(ptx);
     ptx = static_cast<int*>(std::calloc(NB_POINTS, sizeof(int)));
     ope = static_cast<double*>(std::calloc(NB_POINTS, sizeof(double)));
     answers = {1};

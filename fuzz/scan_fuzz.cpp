@@ -1,0 +1,124 @@
+// Scan on any source: with the formats the program reads its files and replies with, and with a
+// format taken from the input itself. The first byte chooses; with a format of the input, the
+// format runs up to the first zero byte and the source is the rest.
+#include "fmt.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The program's own formats (every one of app/, driver/ and common/), and a few that mix
+// modifiers.
+const char* const kFormats[] = {
+    "%i",
+    "%f",
+    "%s>%f",
+    "%s[i*]>%f",
+    "%s[t10]\n%s[t10]\n%s[t10]\n%s[t10]\n",
+    "%s[t10]\n",
+    "%s>%i %i:%i:%i",
+    "%i\n%i\n%i\n%i\n%i\n%i\n***\n",
+    "%i\n%i\n%i\n%i\n%f\n",
+    "%i%i\n",
+    "%i%i%i%i%i%i%i%f%f%i%f%f\n",
+    "%i%i%i%i%i%f%f%i%f%f",
+    "%f\n%i\n%i\n",
+    "%s[w6]%s[y]%x%c",
+    "%s>%s[w*]%i[w*]",
+    "%s[i*w*]>%s[t32]%f",
+};
+constexpr std::size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+// Outputs for a format, in the order its conversions take them: a number for every "*" of a
+// conversion's modifiers, then where its value goes (text alternately into a small array and a
+// string). The source specification at the start ("%s>", "%s[i*]>") takes only its numbers.
+struct Outputs {
+    std::vector<fmt_detail::Output> list;
+    std::deque<int> integers;
+    std::deque<double> reals;
+    std::deque<std::array<char, 8>> texts;
+    std::deque<std::string> strings;
+
+    explicit Outputs(std::string_view format) {
+        bool first = true;
+        for (std::size_t k = 0; k < format.size(); ++k) {
+            if (format[k] != '%' || k + 1 >= format.size()) continue;
+            const char conversion = format[++k];
+            if (conversion == '%' || conversion == '<' || conversion == '>') continue;
+            std::size_t end = k + 1;
+            if (end < format.size() && format[end] == '[') {
+                const std::size_t close = format.find(']', end);
+                end = close == std::string_view::npos ? format.size() : close + 1;
+            }
+            for (std::size_t m = k + 1; m < end; ++m)
+                if (format[m] == '*') list.push_back(Number(3));
+            const bool source = first && conversion == 's' && end < format.size() &&
+                                format[end] == '>' && format.substr(0, 1) == "%";
+            first = false;
+            if (!source) list.push_back(For(conversion));
+            k = end - 1;
+        }
+    }
+
+    fmt_detail::Output Number(long long n) {
+        fmt_detail::Output o;
+        o.kind = fmt_detail::Output::Kind::Number;
+        o.number = n;
+        return o;
+    }
+
+    fmt_detail::Output For(char conversion) {
+        fmt_detail::Output o;
+        if (conversion == 'f') {
+            o.kind = fmt_detail::Output::Kind::Real;
+            o.real = &reals.emplace_back();
+        } else if (conversion == 's' && texts.size() <= strings.size()) {
+            o.kind = fmt_detail::Output::Kind::Text;
+            o.text = texts.emplace_back().data();
+            o.textSize = texts.back().size();
+            o.text[0] = '\0';
+        } else if (conversion == 's') {
+            o.kind = fmt_detail::Output::Kind::String;
+            o.string = &strings.emplace_back();
+        } else {
+            o.kind = fmt_detail::Output::Kind::Integer;
+            o.integer = &integers.emplace_back();
+        }
+        return o;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string format;
+    std::string_view source;
+    if (data[0] < kFormatCount) {
+        format = kFormats[data[0]];
+        source = input;
+    } else {
+        const std::size_t end = input.find('\0');
+        format = std::string(input.substr(0, end));
+        source = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+    }
+
+    // The source in an array of its own size, so that a read past its end is seen.
+    const std::vector<char> bytes(source.begin(), source.end());
+    Outputs outputs(format);
+    const int converted = fmt_detail::ScanFromString(std::string_view(bytes.data(), bytes.size()),
+                                                     format.c_str(), outputs.list);
+    if (converted > static_cast<int>(outputs.list.size())) std::abort();
+    // Every text written stays terminated inside its array.
+    for (const auto& text : outputs.texts)
+        if (strnlen(text.data(), text.size()) >= text.size()) std::abort();
+    return 0;
+}
