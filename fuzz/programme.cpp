@@ -33,6 +33,7 @@ const std::string& PrepareProgramDirectory() {
             fs::create_symlink(entry.path(), fs::path(pattern) / name);
         }
         SetProgramDirectoryForTesting(pattern);
+        std::atexit([] { fs::remove_all(GetProjectDir()); });
         enregistrer_callbacks();
         return std::string(pattern);
     }();
@@ -41,8 +42,8 @@ const std::string& PrepareProgramDirectory() {
 
 void AnswerPopups() {
     SetPopupHandler([](const PopupRequest& request) {
-        ++shown;
         PopupAnswer answer;
+        if (request.kind == PopupKind::Message || request.kind == PopupKind::Generic) ++shown;
         switch (request.kind) {
         case PopupKind::FileSelect: answer = {FILE_SELECT_NEW, fileToSelect}; break;
         case PopupKind::DirectorySelect:

@@ -10,12 +10,13 @@
 
 namespace fuzz {
 
-// Creates the program directory (once) on Qt's offscreen platform and registers the program's
-// callbacks. Returns the directory.
+// Creates the program directory (once, removed at exit) on Qt's offscreen platform and
+// registers the program's callbacks. Returns the directory.
 const std::string& PrepareProgramDirectory();
 
 // Popups are answered as a person who accepts would: OK, the first button, and for a file
-// selection `fileToSelect` as a new file. Counts the popups shown since the last call.
+// selection `fileToSelect` as a new file. PopupsShown counts the messages and questions (not
+// the file selections) shown since it was last reset.
 void AnswerPopups();
 int PopupsShown(bool reset = true);
 inline std::string fileToSelect;
