@@ -3,11 +3,16 @@
 # of fuzz/ for a while from its seed corpus (fuzz/corpus/<name>, copied: the repository's
 # corpus is not changed). A crash, a sanitizer report or a broken property fails the run; the
 # input that did it is left in build-fuzz/fuzz-artifacts.
-# Usage: scripts/fuzz.sh [seconds per target]   (default 25)
+# Usage: scripts/fuzz.sh [seconds per target [target names...]]   (default: 25 s, every target)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${1:-25}"
+shift $(($# > 0 ? 1 : 0))
+names=("$@")
+if ((${#names[@]} == 0)); then
+    for seeds in "$root"/fuzz/corpus/*/; do names+=("$(basename "$seeds")"); done
+fi
 CC=clang CXX=clang++ "$root/scripts/setup.sh" "$build" -DKAVLOR_FUZZ=ON
 
 export QT_QPA_PLATFORM=offscreen
@@ -17,8 +22,8 @@ artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 failed=0
 passed=0
-for seeds in "$root"/fuzz/corpus/*/; do
-    name="$(basename "$seeds")"
+for name in "${names[@]}"; do
+    seeds="$root/fuzz/corpus/$name"
     work="$build/fuzz-corpus/$name"
     mkdir -p "$work"
     log="$build/fuzz-$name.log"
