@@ -120,14 +120,7 @@ TEST_F(Frame, FirstStartBuildsTheMainWindowWithTheDefaults) {
 TEST_F(Frame, StartUpWithSettingsKeepsTheMainWindowColour) {
     // A first run writes the defaults; the second reads them without a message.
     ASSERT_EQ(demarrage(fixture_.c_str()), 0);
-    arret();
-    for (double*& tableau : point) {
-        std::free(tableau);
-        tableau = nullptr;
-    }
-    std::free(ptx);
-    ptx = nullptr;
-    reset_shared_state();
+    arreter_et_oublier();
     popups.clear();
     ASSERT_EQ(demarrage(fixture_.c_str()), 0);
     EXPECT_TRUE(popups.empty()) << shown();
@@ -139,8 +132,7 @@ TEST_F(Frame, StartUpWithSettingsKeepsTheMainWindowColour) {
 
 TEST_F(Frame, StartUpSetsBothTimersFromTheSettings) {
     ASSERT_EQ(demarrage(fixture_.c_str()), 0);
-    arret();
-    reset_shared_state();
+    arreter_et_oublier();
     std::string settings = read_bytes(path("KAVLOR.INI"));
     const std::string intervals = "1\r\n1\r\n-1\r\n";
     ASSERT_EQ(settings.rfind(intervals, 0), 0u);

@@ -7,6 +7,7 @@
 #include "callbacks_menus.h"
 #include "../support/app_state.h"
 #include "kavlor.h"
+#include "main.h"
 #include "popup_handler.h"
 #include "ui.h"
 #include "utility.h"
@@ -64,6 +65,19 @@ inline std::string crlf(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+// Ends a start-up and puts the shared state back as at load, the sample arrays released, so
+// that the next start-up begins from nothing.
+inline void arreter_et_oublier() {
+    arret();
+    for (double*& tableau : point) {
+        std::free(tableau);
+        tableau = nullptr;
+    }
+    std::free(ptx);
+    ptx = nullptr;
+    reset_shared_state();
 }
 
 // A fresh program directory, the popup recorder and the test callbacks.
