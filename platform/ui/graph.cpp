@@ -917,6 +917,22 @@ void GraphWidget::moveCursorTo(int cursor, QPointF pixel) {
     replot(rpQueuedReplot);
 }
 
+// A window is often resized several times in a row (tiled: its width, then its height); the
+// plot is laid out and drawn again once, when it is next painted.
+void GraphWidget::resizeEvent(QResizeEvent*) {
+    setViewport(rect());
+    replotOnPaint_ = true;
+    update();
+}
+
+void GraphWidget::paintEvent(QPaintEvent* event) {
+    if (replotOnPaint_) {
+        replotOnPaint_ = false;
+        replot(rpQueuedRefresh);
+    }
+    QCustomPlot::paintEvent(event);
+}
+
 void GraphWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || numCursors() == 0 ||
         !axisRect()->rect().contains(event->position().toPoint())) {

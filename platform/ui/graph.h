@@ -195,6 +195,8 @@ class GraphWidget : public QCustomPlot {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     enum class PlotKind { Curve, Line, Text };
@@ -252,6 +254,7 @@ class GraphWidget : public QCustomPlot {
     void rescaleAutoAxes();
     void prepareReplot();
     void layOutXLabels();
+    bool replotOnPaint_ = false; // resized since the last replot
     void scheduleReplot() { replot(rpQueuedReplot); }
 
     std::map<int, Plot> plots_;
