@@ -150,7 +150,9 @@ bool lire_fichier(int& drapeau) {
     for (int& valeur : rep)
         intact = intact && lire("%i", 1, &valeur);
     if (intact && suivante()) {
-        intact = ligne.rfind(kSeparateur, 0) == 0; // as the format "***\n" reads it
+        // The separator alone: a recent file or any other line read in its place means that
+        // the lines are shifted.
+        intact = ligne.substr(0, ligne.find_last_not_of(" \t") + 1) == kSeparateur;
         for (int k = 0; intact && k < NB_RECENTS && suivante(); k++)
             Scan(ligne, "%s[t10]", nom[k]);
     }
@@ -187,6 +189,9 @@ bool ecrit_par_le_programme(std::vector<std::string>& lignes) {
 void reecrire_avec_recents(std::vector<std::string> lignes) {
     if (lignes.empty()) lignes.emplace_back();
     lignes[0] = "0";
+    // A file that ends at line 28 is whole; the separator comes before the recent files, or the
+    // next start would read the first of them in its place.
+    if (lignes.size() == kLigneSeparateur - 1) lignes.emplace_back(kSeparateur);
     std::size_t suivante = std::min<std::size_t>(kLigneSeparateur, lignes.size());
     for (int k = 0; k < NB_RECENTS; k++, suivante++) {
         if (suivante < lignes.size()) {
@@ -386,8 +391,11 @@ void sauvegarde_config_partielle() {
     // The recent files follow the separator line, found by its place: a text line above it may
     // read "***" too. A shorter file gets them at its end.
     std::string ligne;
-    for (int numero = 2; numero <= kLigneSeparateur && ReadLine(fichier, ligne) >= 0; numero++) {
-    }
+    int numero = 2;
+    while (numero <= kLigneSeparateur && ReadLine(fichier, ligne) >= 0)
+        numero++;
+    // A file that ends at line 28 gets its separator first (see reecrire_avec_recents).
+    if (numero == kLigneSeparateur) FmtFile(fichier, "%s<***\n");
     FmtFile(fichier, "%s\n%s\n%s\n%s\n", nom[0], nom[1], nom[2], nom[3]);
     CloseFile(fichier);
 }

@@ -284,20 +284,31 @@ TEST_F(Settings, PartialUpdateKeepsALongerOldTail) {
     EXPECT_EQ(ini(), expected);
 }
 
-TEST_F(Settings, PartialUpdateWithoutStarsLineWritesTheRecentFilesAtTheEnd) {
-    const std::vector<std::string> lines = first(sample_lines(), 28);
-    write_bytes(rep_ini, crlf(lines));
-    charge_config();
-    EXPECT_TRUE(popups.empty()) << "six numbers read: the file is not damaged" << shown();
-    std::strcpy(nom[0], "__1 /data/c.dat");
+TEST_F(Settings, PartialUpdateOfAFileEndingAtLine28AddsTheSeparatorAndTheRecentFiles) {
+    // Updated in place (CR LF) and written again (LF): the next start still reads every setting.
+    for (const char* line_end : {"\r\n", "\n"}) {
+        SCOPED_TRACE(line_end[0] == '\r' ? "CR LF" : "LF");
+        popups.clear();
+        const std::vector<std::string> lines = first(sample_lines(), 28);
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + line_end;
+        write_bytes(rep_ini, text);
+        charge_config();
+        EXPECT_TRUE(popups.empty()) << "six numbers read: the file is not damaged" << shown();
+        std::strcpy(nom[0], "__1 /data/c.dat");
 
-    sauvegarde_config_partielle();
+        sauvegarde_config_partielle();
 
-    std::vector<std::string> expected = lines;
-    expected[0] = "0";
-    for (const char* entry : {"__1 /data/c.dat", "", "", ""})
-        expected.push_back(entry);
-    EXPECT_EQ(ini(), crlf(expected));
+        std::vector<std::string> expected = lines;
+        expected[0] = "0";
+        for (const char* entry : {"***", "__1 /data/c.dat", "", "", ""})
+            expected.push_back(entry);
+        EXPECT_EQ(ini(), crlf(expected));
+        charge_config();
+        EXPECT_TRUE(popups.empty()) << shown();
+        EXPECT_STREQ(nom[0], "__1 /data/c.dat");
+    }
 }
 
 TEST_F(Settings, PartialUpdateOfAFileWithLfLineEndsKeepsEveryOtherLine) {
@@ -627,6 +638,8 @@ TEST_F(Settings, AShiftedFileIsDamaged) {
     short_channel[6] = "0 8 8 2 -1 -1 0 0 0 0 0"; // eleven numbers
     std::vector<std::string> no_separator = whole;
     no_separator[28] = "0";
+    std::vector<std::string> separator_and_more = whole;
+    separator_and_more[28] = "***.dat";
     const Case cases[] = {
         {"CH4 line missing", without(8)},
         {"a number added after line 5", with(5, "7")},
@@ -635,6 +648,7 @@ TEST_F(Settings, AShiftedFileIsDamaged) {
         {"a line added at the top", with(0, "1")},
         {"a channel line one number short", short_channel},
         {"no separator on line 29", no_separator},
+        {"a line 29 that only begins with the separator", separator_and_more},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
