@@ -994,7 +994,7 @@ TEST_F(FilesTest, ARecentItemOpensItsRecordingAndMovesToTheFront) {
 class DialoguesReels {
   public:
     explicit DialoguesReels(std::string nom) {
-        precedent_ = SetPopupHandler([this, nom](const PopupRequest& r) -> PopupAnswer {
+        precedent_ = SetPopupHandler([nom](const PopupRequest& r) -> PopupAnswer {
             if (r.kind != PopupKind::FileSelect) {
                 ADD_FAILURE() << "unexpected popup \"" << r.title << "\": " << r.text;
                 return {r.escapeButton > 0 ? r.escapeButton : 1, {}};
