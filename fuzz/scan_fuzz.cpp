@@ -38,7 +38,7 @@ constexpr std::size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
 // Outputs for a format, in the order its conversions take them: a number for every "*" of a
 // conversion's modifiers, then where its value goes (text alternately into a small array and a
-// string). The source specification at the start ("%s>", "%s[i*]>") takes only its numbers.
+// string). The leading source conversion ("%s>", "%s[i*]>") takes only its numbers.
 struct Outputs {
     std::vector<fmt_detail::Output> list;
     std::deque<int> integers;
