@@ -3,6 +3,7 @@
 // Type-of-measurement dialogs with two simulated instruments, then a picture of the main
 // window once the first readings are shown. The pictures stay in the build tree's screenshot
 // folder for a reviewer; the test checks that the windows are drawn.
+#include "../support/xdotool.h"
 #include "kv517_sim.h"
 
 #include <QGuiApplication>
@@ -99,34 +100,11 @@ std::string reglages(const fs::path& dossier, int langue) {
     return texte;
 }
 
-QString xdotool(const QStringList& arguments) {
-    QProcess outil;
-    outil.start("xdotool", arguments);
-    if (!outil.waitForFinished(5000)) {
-        outil.kill();
-        outil.waitForFinished(1000);
-        return {};
-    }
-    return QString::fromUtf8(outil.readAllStandardOutput()).trimmed();
-}
-
 QString fenetre(const QString& titre) {
-    const QString motif = "^" + QRegularExpression::escape(titre) + "$";
-    for (const auto fin = Clock::now() + kAttenteMax; Clock::now() < fin;) {
-        const QString trouvees = xdotool({"search", "--onlyvisible", "--name", motif});
-        if (!trouvees.isEmpty()) return trouvees.split('\n').first();
-        std::this_thread::sleep_for(100ms);
-    }
-    return {};
+    return xdo::fenetre(titre, kAttenteMax);
 }
-
-void touches(const QString& id, const QStringList& suite) {
-    xdotool({"windowfocus", "--sync", id});
-    for (const QString& touche : suite) {
-        xdotool({"key", "--clearmodifiers", touche});
-        std::this_thread::sleep_for(300ms);
-    }
-}
+using xdo::touches;
+using xdo::xdotool;
 
 bool attendre(const std::function<bool()>& condition) {
     for (const auto fin = Clock::now() + kAttenteMax; Clock::now() < fin;) {

@@ -3,6 +3,7 @@
 // Communication and Type-of-measurement dialogs (OK in each), a few readings are recorded,
 // File > Stop, File > Save under a given name, File > Exit. The saved pair must hold one line
 // per reading, laid out as the data table shows it, with the values the instrument sent.
+#include "../support/xdotool.h"
 #include "kv517_sim.h"
 
 #include <QProcess>
@@ -101,36 +102,11 @@ std::vector<std::string> lignes_crlf(const std::string& texte) {
     return lignes;
 }
 
-QString xdotool(const QStringList& arguments) {
-    QProcess outil;
-    outil.start("xdotool", arguments);
-    if (!outil.waitForFinished(5000)) {
-        outil.kill();
-        outil.waitForFinished(1000);
-        return {};
-    }
-    return QString::fromUtf8(outil.readAllStandardOutput()).trimmed();
-}
-
-// The visible window titled exactly `titre`; empty when none shows within the bound.
 QString fenetre(const QString& titre) {
-    const QString motif = "^" + QRegularExpression::escape(titre) + "$";
-    for (const auto fin = Clock::now() + kAttenteMax; Clock::now() < fin;) {
-        const QString trouvees = xdotool({"search", "--onlyvisible", "--name", motif});
-        if (!trouvees.isEmpty()) return trouvees.split('\n').first();
-        std::this_thread::sleep_for(100ms);
-    }
-    return {};
+    return xdo::fenetre(titre, kAttenteMax);
 }
-
-// Gives the window the keyboard, then presses the keys one after the other.
-void touches(const QString& id, const QStringList& suite) {
-    xdotool({"windowfocus", "--sync", id});
-    for (const QString& touche : suite) {
-        xdotool({"key", "--clearmodifiers", touche});
-        std::this_thread::sleep_for(300ms);
-    }
-}
+using xdo::touches;
+using xdo::xdotool;
 
 // The value answers to the main-display request, oldest first.
 std::vector<std::string> valeurs_envoyees(const kv517sim::Kv517Sim& instrument) {
