@@ -17,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -40,6 +43,12 @@ constexpr int kLongueurs[] = {NB_POINTS, NB_POINTS / 10};
 void MenuStandIn(int, int, void*, int) {}
 int ControlStandIn(int, int, int, void*, int, int) {
     return 0;
+}
+
+// What the event loop does once a menu callback has returned: the windows and popups that the
+// callback discarded are deleted. Counted in each operation, as the user waits for it too.
+void FinDuRappel() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 std::string Contents(const fs::path& path) {
@@ -122,6 +131,7 @@ struct Programme {
     void enregistrer(const fs::path& chemin) {
         chemin_dialogue = chemin.string();
         sauvegarde_fichier();
+        FinDuRappel();
     }
 
     fs::path dossier;
@@ -138,6 +148,7 @@ void SaveARecording(benchmark::State& state) {
     Programme& p = programme();
     const int n = static_cast<int>(state.range(0));
     ouverture_fichier(p.enregistrement(n).c_str(), 0); // the recording to save
+    FinDuRappel();
     for (auto _ : state)
         p.enregistrer(p.copie(n));
     // What Open took, Save gives back byte for byte.
@@ -171,6 +182,7 @@ void OpenARecording(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         ouverture_fichier(p.enregistrement(n).c_str(), 1);
+        FinDuRappel();
         if (Acq.nb_mesures != n) state.SkipWithError("the recording did not open");
     }
 }

@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -279,11 +278,24 @@ class Decoration : public QWidget {
 };
 
 // A slide shown as a bar, drawn plainly: a sunken frame and the filled part. The style's own
-// bar paints gradients and stripes (through a thread pool), which made each of the hundred
-// steps of a progress popup cost more than the work it shows.
-class PlainBar : public QProgressBar {
+// bar paints gradients and stripes (through a thread pool), and a progress bar repaints itself at
+// once on each new value; here a new value only marks the bar for the next drawing, so that a
+// progress popup's hundred steps cost no more than the work they show.
+class PlainBar : public QWidget {
   public:
-    using QProgressBar::QProgressBar;
+    using QWidget::QWidget;
+
+    void setRange(int minimum, int maximum) {
+        if (minimum == minimum_ && maximum == maximum_) return;
+        minimum_ = minimum;
+        maximum_ = maximum;
+        update();
+    }
+    void setValue(int value) {
+        if (value == value_) return;
+        value_ = value;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -291,10 +303,10 @@ class PlainBar : public QProgressBar {
         const QPalette& colours = palette();
         const QRect frame = rect().adjusted(0, 0, -1, -1);
         painter.fillRect(rect(), colours.base());
-        const qint64 span = qint64(maximum()) - minimum();
-        if (span > 0 && value() > minimum()) {
+        const qint64 span = qint64(maximum_) - minimum_;
+        if (span > 0 && value_ > minimum_) {
             const QRect inside = rect().adjusted(1, 1, -1, -1);
-            const qint64 done = std::min<qint64>(qint64(value()) - minimum(), span);
+            const qint64 done = std::min<qint64>(qint64(value_) - minimum_, span);
             const int width = static_cast<int>(inside.width() * done / span);
             painter.fillRect(QRect(inside.left(), inside.top(), width, inside.height()),
                              colours.highlight());
@@ -302,6 +314,11 @@ class PlainBar : public QProgressBar {
         painter.setPen(colours.color(QPalette::Mid));
         painter.drawRect(frame);
     }
+
+  private:
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int value_ = 0;
 };
 
 QListView* ListViewOf(const Control& control) {
@@ -439,7 +456,7 @@ void ApplyNumericSettings(Control& control) {
         box->setSingleStep(control.increment);
         box->setValue(box->value()); // redisplay with the new precision
         box->update();
-    } else if (auto* bar = qobject_cast<QProgressBar*>(control.body)) {
+    } else if (auto* bar = dynamic_cast<PlainBar*>(control.body.data())) {
         bar->setRange(ToInt(control.minimum), ToInt(control.maximum));
         bar->setValue(ToInt(control.slideValue));
     }
@@ -571,9 +588,7 @@ QWidget* MakeBody(Control& control, QWidget* client, int panel) {
         return new ColorButton(client, panel, id);
     }
     case CTRL_SLIDE: {
-        auto* bar = new PlainBar(client);
-        bar->setTextVisible(false);
-        return bar;
+        return new PlainBar(client);
     }
     case CTRL_RING: {
         auto* combo = new QComboBox(client);

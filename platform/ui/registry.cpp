@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace ui_detail {
 
@@ -271,6 +274,41 @@ int ProcessDrawEvents() {
     return 0;
 }
 
+namespace {
+
+// While alive, the drawing that the other windows ask for waits, and is asked for again at the
+// end: those windows are drawn once, when the event loop takes over, and not at each step of the
+// work that one window shows.
+class OtherWindowsWait : public QObject {
+  public:
+    explicit OtherWindowsWait(const QWidget* drawn) : drawn_(drawn) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~OtherWindowsWait() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QObject>& receiver : held_)
+            if (receiver)
+                QCoreApplication::postEvent(receiver, new QEvent(QEvent::UpdateRequest),
+                                            Qt::LowEventPriority);
+    }
+    OtherWindowsWait(const OtherWindowsWait&) = delete;
+    OtherWindowsWait& operator=(const OtherWindowsWait&) = delete;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest || receiver == drawn_ ||
+            receiver == drawn_->windowHandle())
+            return false;
+        held_.emplace_back(receiver);
+        return true;
+    }
+
+  private:
+    const QWidget* drawn_;
+    std::vector<QPointer<QObject>> held_;
+};
+
+} // namespace
+
 int ProcessPanelDrawEvents(int panel) {
     EnsureApplication();
     Panel* target = FindPanel(panel);
@@ -279,12 +317,22 @@ int ProcessPanelDrawEvents(int panel) {
     TimerHold hold;
     QWidget* window = target->frame->window();
     QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
-    // A window just shown is drawn once the display has exposed it: until then the events
-    // are processed, as ProcessDrawEvents does.
     const QWindow* handle = window->windowHandle();
-    if (!handle || !handle->isExposed())
+    if (!handle || !handle->isExposed()) {
+        // A window just shown is drawn once the display has exposed it: until then the events
+        // are processed, but the other windows are not drawn.
+        OtherWindowsWait others(window);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    window->repaint();
+    } else if (target->drawnAlone.isValid()) {
+        // The screen shows one picture a frame: changes made within a frame are drawn with the
+        // next ones, or by the event loop.
+        const QScreen* screen = window->screen();
+        const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
+        if (target->drawnAlone.nsecsElapsed() < static_cast<qint64>(1e9 / rate)) return 0;
+    }
+    // Only what changed in the window is drawn again.
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    target->drawnAlone.start();
     return 0;
 }
 

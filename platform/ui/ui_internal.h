@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QAction>
 #include <QFont>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -120,6 +121,7 @@ struct Panel {
     bool closable = true;
     bool installedAsPopup = false;
     int activeControl = 0;
+    QElapsedTimer drawnAlone; // when ProcessPanelDrawEvents last drew the panel's window
 };
 
 struct MenuEntry {

@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -124,6 +126,69 @@ TEST_F(Timers, DrawingRunsNoCallbacks) {
     EXPECT_EQ(Ticks(), 0u);
     PumpEvents(60);
     EXPECT_GT(Ticks(), 0u);
+}
+
+// Counts the paint events of the widgets of one window.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(const QWidget* window) : window_(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->window() == window_)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+
+  private:
+    const QWidget* window_;
+};
+
+TEST_F(Timers, APanelsOwnDrawingShowsItsChangesAndLeavesTheOtherWindowsForLater) {
+    constexpr int TEXT = 2;
+    constexpr int BAR = 5;
+    const int main = Load(MAIN);
+    DisplayPanel(main);
+    PumpEvents();
+    QWidget* mainWindow = PanelWidget(main)->window();
+    PaintCounter mainPaints(mainWindow);
+    SetCtrlAttribute(main, GO, ATTR_LABEL_TEXT, "Go on"); // the main window has changed too
+
+    const int progress = Load(DEMO);
+    SetCtrlVal(progress, BAR, 0);
+    DisplayPanel(progress);
+    ASSERT_EQ(ProcessPanelDrawEvents(progress), 0); // first shown: drawn once exposed
+    QWidget* client = PanelWidget(progress);
+    QWidget* window = client->window();
+    auto onScreen = [window] {
+        return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    };
+    const QPoint barEnd = client->mapTo(window, QPoint(20 + 300, 190 + 7));
+    const QRect text = QRect(client->mapTo(window, QPoint(20, 15)), QSize(200, 30));
+    const QImage before = onScreen();
+    ASSERT_FALSE(before.isNull());
+
+    SetCtrlVal(progress, BAR, 100);
+    SetCtrlVal(progress, TEXT, "CH1   100 %");
+    // Drawn at the next frame of the screen.
+    const QColor filled = PanelWidget(progress)->palette().color(QPalette::Highlight);
+    QImage after = before;
+    QElapsedTimer waited;
+    waited.start();
+    while (after.pixelColor(barEnd) != filled && waited.elapsed() < 5000) {
+        ASSERT_EQ(ProcessPanelDrawEvents(progress), 0);
+        after = onScreen();
+    }
+    EXPECT_NE(before.pixelColor(barEnd), filled);
+    EXPECT_EQ(after.pixelColor(barEnd), filled) << "the bar is drawn full";
+    EXPECT_NE(before.copy(text), after.copy(text)) << "the new text is drawn";
+    EXPECT_EQ(mainPaints.paints, 0) << "the main window waits for the event loop";
+
+    PumpEvents();
+    EXPECT_GT(mainPaints.paints, 0) << "then it is drawn";
 }
 
 TEST_F(Timers, ADimmedTimerDoesNotTick) {
