@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -93,9 +95,39 @@ QCPItemTracer::TracerStyle PointTracerStyle(int style) {
 
 } // namespace
 
+namespace {
+
+// How many leading entries of a and b (count of each) are the same bit for bit: memcmp over
+// blocks, then the block of the first difference entry by entry.
+template <typename T> int SameLeading(const T* a, const T* b, int count) {
+    constexpr int kBlock = 2048;
+    int i = 0;
+    while (i < count) {
+        const int n = std::min(kBlock, count - i);
+        if (std::memcmp(a + i, b + i, std::size_t(n) * sizeof(T)) != 0) break;
+        i += n;
+    }
+    while (i < count && std::memcmp(a + i, b + i, sizeof(T)) == 0)
+        ++i;
+    return i;
+}
+
+// The x of curves, shared: the curves of every graph are mostly plotted over the same x array.
+// Entries are only ever appended, so a curve whose keys are the first n entries of a log keeps
+// them while other curves lengthen it.
+template <typename X> using KeyLog = std::vector<X>;
+
+// The log the last curve over x of type X was plotted with, the first one the next tries.
+template <typename X> QSharedPointer<KeyLog<X>> gLatestKeys;
+
+} // namespace
+
 // The points of a curve over increasing x. The points of a deleted curve are kept for the next
 // curve of the graph, which writes over them in place: the reading tick plots every curve again
-// from all its readings, and fresh memory for each curve would cost more than the writing.
+// from all its readings, with one more each time. The points are mirrored compactly (their x
+// in a shared log, their values in an array of their own) so that the points that stay the
+// same are found reading half as much memory as the points take, and are not written again.
+// Only fill() writes the points.
 class SortedPoints : public QCPGraphDataContainer {
   public:
     qsizetype capacity() const { return mData.capacity(); }
@@ -108,36 +140,98 @@ class SortedPoints : public QCPGraphDataContainer {
         double highest = -std::numeric_limits<double>::infinity();
     };
 
-    // Holds the count points (x[i], y[i]) from now on: the points held before are overwritten
-    // in place and only the points beyond them appended, so that each point is written once.
+    // Holds the count points (x[i], y[i]) from now on. The leading points held already bit for
+    // bit stay untouched; only the points from the first difference on are written.
     template <typename X> Pass fill(const X* x, const double* y, int count) {
+        QSharedPointer<KeyLog<X>>& heldKeys = keysOf<X>();
+        const int held = mirrored(heldKeys.get()) ? int(mData.size()) : 0;
+        if (held == 0) {
+            mData.clear();
+            values_.clear();
+            held_ = Pass();
+        }
         mPreallocSize = 0;
         mPreallocIteration = 0;
-        const int kept = std::min<int>(count, int(mData.size()));
-        mData.resize(kept);
+
+        QSharedPointer<KeyLog<X>> keys = keysFor(x, count);
+        int same = std::min(count, held);
+        if (same > 0 && keys != heldKeys) same = SameLeading(keys->data(), heldKeys->data(), same);
+        same = SameLeading(y, values_.data(), same);
+        keysInt_.reset();
+        keysReal_.reset();
+        heldKeys = keys;
+
+        Pass pass = same == held ? held_ : measured(same);
+        mData.resize(same);
+        values_.resize(same);
         if (mData.capacity() < count)
             mData.reserve(std::max<qsizetype>(count, mData.capacity() + mData.capacity() / 2));
-        Pass pass;
-        double previous = count > 0 ? double(x[0]) : 0.0;
-        auto measure = [&](double key, double value) {
+        values_.reserve(std::size_t(mData.capacity()));
+        const X* logged = keys->data();
+        double previous = same < count ? double(logged[same > 0 ? same - 1 : same]) : 0.0;
+        for (int i = same; i < count; ++i) {
+            const double key = double(logged[i]);
+            const double value = y[i];
+            mData.append(QCPGraphData(key, value));
+            values_.push_back(value);
             pass.decreasing |= key < previous;
             previous = key;
             pass.lowest = value < pass.lowest ? value : pass.lowest;
             pass.highest = value > pass.highest ? value : pass.highest;
-        };
-        QCPGraphData* out = mData.data();
-        for (int i = 0; i < kept; ++i) {
-            const double key = double(x[i]);
-            out[i].key = key;
-            out[i].value = y[i];
-            measure(key, y[i]);
         }
-        for (int i = kept; i < count; ++i) {
-            mData.append(QCPGraphData(double(x[i]), y[i]));
-            measure(double(x[i]), y[i]);
+        held_ = pass;
+        storage_ = mData.constData();
+        return pass;
+    }
+
+  private:
+    template <typename X> QSharedPointer<KeyLog<X>>& keysOf() {
+        if constexpr (std::is_same_v<X, int>)
+            return keysInt_;
+        else
+            return keysReal_;
+    }
+
+    // Whether the mirror still stands for the points (nothing else changed them).
+    template <typename X> bool mirrored(const KeyLog<X>* keys) const {
+        return keys && mData.constData() == storage_ && mPreallocSize == 0 &&
+               values_.size() == std::size_t(mData.size()) &&
+               keys->size() >= std::size_t(mData.size());
+    }
+
+    // A log whose first count entries are x's: the latest one when x agrees with it (lengthened
+    // when x is longer), or a new one.
+    template <typename X> static QSharedPointer<KeyLog<X>> keysFor(const X* x, int count) {
+        QSharedPointer<KeyLog<X>> keys = gLatestKeys<X>;
+        const int logged = keys ? int(std::min<std::size_t>(keys->size(), std::size_t(count))) : 0;
+        if (!keys || SameLeading(x, keys->data(), logged) != logged) {
+            keys = QSharedPointer<KeyLog<X>>::create();
+            gLatestKeys<X> = keys;
+        }
+        if (std::size_t(count) > keys->size())
+            keys->insert(keys->end(), x + keys->size(), x + count);
+        return keys;
+    }
+
+    // The pass over the first count points held.
+    Pass measured(int count) const {
+        Pass pass;
+        const QCPGraphData* held = mData.constData();
+        for (int i = 0; i < count; ++i) {
+            pass.decreasing |= i > 0 && held[i].key < held[i - 1].key;
+            const double value = held[i].value;
+            pass.lowest = value < pass.lowest ? value : pass.lowest;
+            pass.highest = value > pass.highest ? value : pass.highest;
         }
         return pass;
     }
+
+    // The points' x: the first entries of one of the logs.
+    QSharedPointer<KeyLog<int>> keysInt_;
+    QSharedPointer<KeyLog<double>> keysReal_;
+    std::vector<double> values_;            // the points' values
+    const QCPGraphData* storage_ = nullptr; // where fill() left the points
+    Pass held_;                             // the pass over every point held
 };
 
 GraphWidget::GraphWidget(QWidget* parent, const QJsonObject& definition) : QCustomPlot(parent) {

@@ -5,6 +5,8 @@
 #include "recording_support.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace recording_test {
 namespace {
@@ -513,6 +515,61 @@ INSTANTIATE_TEST_SUITE_P(
                       AlarmeCase{10, 1, " 3.000", 0}, AlarmeCase{1, 1, " 6.000", 0},
                       AlarmeCase{1, 1, " 0.500", 1}, AlarmeCase{11, 1, " 0.500", 0},
                       AlarmeCase{11, 1, " 6.000", 1}, AlarmeCase{10, 0, " 6.000", 0}));
+
+// The curve of window w holds exactly the count points (ptx[i], values[i]), as a curve plotted
+// once from the arrays would.
+void courbe_egale(int w, const double* valeurs, int count) {
+    GraphWidget* graphe = GraphControl(Info[w].panel, GRAPHE_COURBES);
+    ASSERT_NE(graphe, nullptr);
+    ASSERT_EQ(graphe->plottableCount(), 1);
+    const auto* courbe = qobject_cast<const QCPGraph*>(graphe->plottable(0));
+    ASSERT_NE(courbe, nullptr);
+    ASSERT_EQ(courbe->dataCount(), count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(courbe->data()->at(i)->key, double(ptx[i])) << i;
+        EXPECT_EQ(std::memcmp(&courbe->data()->at(i)->value, &valeurs[i], sizeof(double)), 0)
+            << i << ": " << courbe->data()->at(i)->value << " for " << valeurs[i];
+    }
+}
+
+TEST_F(TickTest, CurvesHoldEveryReadingAfterEachTickAndAfterANewRecording) {
+    voie(0, 6, 4);
+    voie(1);
+    ope = nouveau_tableau();
+    const int difference = fenetre();
+    XY[2] = {difference, 0, 0, 1};
+    const auto verifier = [&](int n) {
+        courbe_egale(Mesure[0].fenetre1, point[0], n);
+        courbe_egale(Mesure[0].fenetre2, point[NB_VOIES], n);
+        courbe_egale(Mesure[1].fenetre1, point[1], n);
+        std::vector<double> attendu(std::size_t(n), 0.0);
+        for (int i = 0; i < n; ++i)
+            attendu[std::size_t(i)] = point[0][i] - point[1][i];
+        courbe_egale(difference, attendu.data(), n);
+    };
+    const char* valeurs[] = {" 1.000", " 2.500", "-0.500", " 2.500", " 7.250", " 0.000"};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        principal(0, valeurs[k]);
+        second(0, valeurs[5 - k]);
+        principal(1, valeurs[(k + 2) % 6]);
+        tic();
+        ASSERT_EQ(Acq.nb_mesures, k + 1);
+        verifier(k + 1);
+    }
+    // A new recording starts over from its first reading: fewer points than the curves hold,
+    // other values at the same x.
+    Acq.nb_mesures = 0;
+    pas_x = 0;
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        principal(0, valeurs[k + 3]);
+        second(0, valeurs[k + 1]);
+        principal(1, valeurs[k]);
+        tic();
+        verifier(k + 1);
+    }
+}
 
 // --- Computed curves ---
 

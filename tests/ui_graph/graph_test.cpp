@@ -12,7 +12,9 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -160,6 +162,137 @@ TEST_F(GraphWidgetTest, CurvesPlottedAgainHoldExactlyTheirPoints) {
         EXPECT_EQ(max, highest) << count;
     }
     EXPECT_TRUE(graph.hasPlot(other));
+}
+
+// A curve plotted again and again over changing points holds what a curve plotted once from
+// the same points holds: its points bit for bit, its kind and the autoscaled axes. The steps
+// go as the reading tick and the rest of the program plot: one more reading each time, the
+// same count again, a change in the middle, a new recording with fewer points.
+struct ReplotState {
+    std::vector<int> x;
+    std::vector<double> y;
+};
+
+template <typename X>
+void ExpectSameCurve(GraphWidget& replotted, int plot, const std::vector<X>& x,
+                     const std::vector<double>& y) {
+    GraphWidget fresh;
+    fresh.resize(400, 300);
+    const int count = int(x.size());
+    ASSERT_GT(fresh.plotXY(x.data(), y.data(), count, 0xFF0000), 0);
+    ASSERT_TRUE(replotted.hasPlot(plot));
+    QCPAbstractPlottable* got = replotted.plottable(replotted.plottableCount() - 1);
+    QCPAbstractPlottable* want = fresh.plottable(0);
+    ASSERT_EQ(got->metaObject(), want->metaObject());
+    const auto* gotData = got->interface1D();
+    const auto* wantData = want->interface1D();
+    ASSERT_EQ(gotData->dataCount(), count);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(gotData->dataMainKey(i)),
+                  std::bit_cast<std::uint64_t>(wantData->dataMainKey(i)))
+            << i;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(gotData->dataMainValue(i)),
+                  std::bit_cast<std::uint64_t>(wantData->dataMainValue(i)))
+            << i;
+    }
+    // The axes span the curve, the only one of either graph (with no point at all, each axis
+    // keeps the range it had). An axis keeps its range when the new one is equal in value, so
+    // a zero bound may keep the sign it had: the bounds compare in value.
+    if (count == 0) return;
+    for (int axis : {VAL_XAXIS, VAL_LEFT_YAXIS}) {
+        double gotMin = 0, gotMax = 0, wantMin = 0, wantMax = 0;
+        replotted.scaling(axis, nullptr, &gotMin, &gotMax);
+        fresh.scaling(axis, nullptr, &wantMin, &wantMax);
+        EXPECT_EQ(gotMin, wantMin) << axis;
+        EXPECT_EQ(gotMax, wantMax) << axis;
+    }
+}
+
+TEST_F(GraphWidgetTest, CurvesPlottedAgainHoldWhatACurvePlottedOnceHolds) {
+    graph.setScaling(VAL_XAXIS, VAL_AUTOSCALE, 0, 0);
+    graph.setScaling(VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Step {
+        const char* name;
+        void (*change)(ReplotState&);
+    };
+    static const auto growOne = +[](ReplotState& s) {
+        s.x.push_back(s.x.empty() ? 0 : s.x.back() + 1);
+        s.y.push_back(5.0 + std::sin(double(s.x.size())));
+    };
+    const std::vector<Step> steps = {
+        {"first reading", growOne},
+        {"one more", growOne},
+        {"one more again", growOne},
+        {"the same count again", [](ReplotState&) {}},
+        {"the last value changed, same count", [](ReplotState& s) { s.y.back() = 9.5; }},
+        {"a middle value changed", [](ReplotState& s) { s.y[3000] = -3.0; }},
+        {"the lowest value raised back", [](ReplotState& s) { s.y[3000] = 5.0; }},
+        {"a middle x moved on",
+         [](ReplotState& s) {
+             for (std::size_t i = 4200; i < s.x.size(); ++i)
+                 s.x[i] += 10;
+         }},
+        {"a middle value changed with one more",
+         [](ReplotState& s) {
+             s.y[2100] = 1.25;
+             growOne(s);
+         }},
+        {"zero of the other sign", [](ReplotState& s) { s.y[10] = -0.0; }},
+        {"zero back", [](ReplotState& s) { s.y[10] = 0.0; }},
+        {"a value missing",
+         [](ReplotState& s) { s.y[20] = std::numeric_limits<double>::quiet_NaN(); }},
+        {"x turning back", [](ReplotState& s) { s.x[4500] = 3; }},
+        {"x in order again", [](ReplotState& s) { s.x[4500] = s.x[4499] + 1; }},
+        {"a new recording with fewer points",
+         [](ReplotState& s) {
+             s.x = {0, 1, 2};
+             s.y = {7.0, 8.0, 6.5};
+         }},
+        {"one more in the new recording", growOne},
+        {"no point at all",
+         [](ReplotState& s) {
+             s.x.clear();
+             s.y.clear();
+         }},
+        {"the first reading again", growOne},
+    };
+    ReplotState points;
+    for (int i = 0; i < 5000; ++i)
+        growOne(points);
+    points.y[40] = nan;
+    int plot = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(points);
+        if (plot > 0) {
+            ASSERT_EQ(graph.deletePlot(plot), 0);
+        }
+        plot = graph.plotXY(points.x.data(), points.y.data(), int(points.x.size()), 0xFF0000);
+        ASSERT_GT(plot, 0);
+        ExpectSameCurve(graph, plot, points.x, points.y);
+        ASSERT_EQ(graph.plotCount(), 1);
+    }
+
+    // Points over x given as doubles, then as ints again, on the same graph.
+    for (int i = 0; i < 3000; ++i)
+        growOne(points);
+    for (int round = 0; round < 2; ++round) {
+        growOne(points);
+        const std::vector<double> realX(points.x.begin(), points.x.end());
+        for (const bool real : {true, false}) {
+            SCOPED_TRACE(real ? "x as doubles" : "x as ints");
+            ASSERT_EQ(graph.deletePlot(plot), 0);
+            const int count = int(points.y.size());
+            plot = real ? graph.plotXY(realX.data(), points.y.data(), count, 0xFF0000)
+                        : graph.plotXY(points.x.data(), points.y.data(), count, 0xFF0000);
+            ASSERT_GT(plot, 0);
+            if (real)
+                ExpectSameCurve(graph, plot, realX, points.y);
+            else
+                ExpectSameCurve(graph, plot, points.x, points.y);
+        }
+    }
 }
 
 // Autoscaled axes follow what each plotted curve spans, as QCustomPlot measures it: points
