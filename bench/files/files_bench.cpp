@@ -2,8 +2,9 @@
 // display), of 30000 and of 3000 readings, beside their bound measured in the same run: the
 // same bytes written with one fwrite per file, and the same numbers read with std::from_chars
 // from one fread per file. Prints each ratio at the end. Targets: Save <= 3x and Open <= 4x
-// their bound at 30000 readings, both <= 6x at 3000. Run with QT_QPA_PLATFORM=offscreen, or
-// under a display (xvfb-run).
+// their bound at 30000 readings, both <= 6x at 3000. Open followed by the drawing of every window
+// is printed too, for the record. Run with QT_QPA_PLATFORM=offscreen, or under a display
+// (xvfb-run).
 #include "affichag.h"
 #include "callbacks_menus.h"
 #include "enregistrement.h"
@@ -188,6 +189,22 @@ void OpenARecording(benchmark::State& state) {
 }
 BENCHMARK(OpenARecording)->Arg(NB_POINTS)->Arg(NB_POINTS / 10)->Unit(benchmark::kMillisecond);
 
+// For the record, not a target: Open and then the drawing of every window, which the event loop
+// does once Open has returned (the graphs' replots with the curves and the data table).
+void OpenARecordingThenDrawn(benchmark::State& state) {
+    Programme& p = programme();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        ouverture_fichier(p.enregistrement(n).c_str(), 1);
+        FinDuRappel();
+        ProcessDrawEvents();
+    }
+}
+BENCHMARK(OpenARecordingThenDrawn)
+    ->Arg(NB_POINTS)
+    ->Arg(NB_POINTS / 10)
+    ->Unit(benchmark::kMillisecond);
+
 // The bound of Open: one fread of each file, and the same numbers read with std::from_chars
 // (the eight fields of every data line, the count and the x positions).
 void OpenBound(benchmark::State& state) {
@@ -258,6 +275,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 if (mesure <= 0 || borne <= 0) continue;
                 std::printf("%s of %5d readings: %8.2f ms, bound %6.2f ms, ratio %5.2fx\n",
                             operation, n, mesure, borne, mesure / borne);
+                const double dessine =
+                    mediane(std::string(operation) + "ARecordingThenDrawn" + suffixe);
+                if (dessine > 0)
+                    std::printf("%s of %5d readings, then every window drawn: %8.2f ms\n",
+                                operation, n, dessine);
             }
         }
     }

@@ -666,7 +666,25 @@ void GraphWidget::layOutXLabels() {
     axisRect()->setMinimumMargins(QMargins(chosen->left, 15, chosen->right, 15));
 }
 
+QEvent::Type GraphWidget::replotRequestType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void GraphWidget::scheduleReplot() {
+    if (replotRequested_) return;
+    replotRequested_ = true;
+    QCoreApplication::postEvent(this, new QEvent(replotRequestType()));
+}
+
+bool GraphWidget::event(QEvent* event) {
+    if (event->type() != replotRequestType()) return QCustomPlot::event(event);
+    if (replotRequested_) replot(); // unless a replot done meanwhile has served it
+    return true;
+}
+
 void GraphWidget::prepareReplot() {
+    replotRequested_ = false;
     rescaleAutoAxes();
     layOutXLabels();
 }
@@ -1008,7 +1026,7 @@ void GraphWidget::moveCursorTo(int cursor, QPointF pixel) {
         target.y = yAxis->pixelToCoord(py);
         applyCursor(target);
     }
-    replot(rpQueuedReplot);
+    scheduleReplot();
 }
 
 // A window is often resized several times in a row (tiled: its width, then its height); the

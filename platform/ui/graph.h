@@ -152,6 +152,9 @@ class GraphWidget : public QCustomPlot {
     bool hasPlot(int plot) const { return plots_.count(plot) != 0; }
     int plotCount() const { return int(plots_.size()); }
 
+    // The type of the event that serves a graph's pending replot.
+    static QEvent::Type replotRequestType();
+
     int setScaling(int axis, int mode, double min, double max);
     int scaling(int axis, int* mode, double* min, double* max);
     int setLabelFormat(int axis, int format, int precision);
@@ -192,6 +195,7 @@ class GraphWidget : public QCustomPlot {
     void dataCursorReleased();
 
   protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -255,7 +259,10 @@ class GraphWidget : public QCustomPlot {
     void prepareReplot();
     void layOutXLabels();
     bool replotOnPaint_ = false; // resized since the last replot
-    void scheduleReplot() { replot(rpQueuedReplot); }
+    // Changes ask for one replot, posted to the event loop as a request of our own, so that
+    // the loop can hold it while another window alone is drawn (ProcessPanelDrawEvents).
+    bool replotRequested_ = false;
+    void scheduleReplot();
 
     std::map<int, Plot> plots_;
     // The points of the last deleted curve, filled again by the next curve plotted.

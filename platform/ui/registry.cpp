@@ -1,5 +1,6 @@
 // The object store behind the handles, the callback registration table, the dispatch of
 // callbacks (timer ticks wait while a program callback runs), and the event loop.
+#include "graph.h"
 #include "ui_internal.h"
 #include "ui_testing_support.h"
 
@@ -276,9 +277,9 @@ int ProcessDrawEvents() {
 
 namespace {
 
-// While alive, the drawing that the other windows ask for waits, and is asked for again at the
-// end: those windows are drawn once, when the event loop takes over, and not at each step of the
-// work that one window shows.
+// While alive, the drawing that the other windows ask for (their update requests and their
+// graphs' replots) waits, and is asked for again at the end: those windows are drawn once, when
+// the event loop takes over, and not at each step of the work that one window shows.
 class OtherWindowsWait : public QObject {
   public:
     explicit OtherWindowsWait(const QWidget* drawn) : drawn_(drawn) {
@@ -286,25 +287,33 @@ class OtherWindowsWait : public QObject {
     }
     ~OtherWindowsWait() override {
         QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QObject>& receiver : held_)
-            if (receiver)
-                QCoreApplication::postEvent(receiver, new QEvent(QEvent::UpdateRequest),
-                                            Qt::LowEventPriority);
+        for (const Held& request : held_)
+            if (request.receiver)
+                QCoreApplication::postEvent(request.receiver, new QEvent(request.type),
+                                            request.type == QEvent::UpdateRequest
+                                                ? Qt::LowEventPriority
+                                                : Qt::NormalEventPriority);
     }
     OtherWindowsWait(const OtherWindowsWait&) = delete;
     OtherWindowsWait& operator=(const OtherWindowsWait&) = delete;
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() != QEvent::UpdateRequest || receiver == drawn_ ||
-            receiver == drawn_->windowHandle())
+        const QEvent::Type type = event->type();
+        if (type != QEvent::UpdateRequest && type != GraphWidget::replotRequestType()) return false;
+        if (receiver == drawn_ || receiver == drawn_->windowHandle()) return false;
+        if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == drawn_)
             return false;
-        held_.emplace_back(receiver);
+        held_.push_back({receiver, type});
         return true;
     }
 
   private:
+    struct Held {
+        QPointer<QObject> receiver;
+        QEvent::Type type;
+    };
     const QWidget* drawn_;
-    std::vector<QPointer<QObject>> held_;
+    std::vector<Held> held_;
 };
 
 } // namespace
