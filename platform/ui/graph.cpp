@@ -241,6 +241,8 @@ GraphWidget::GraphWidget(QWidget* parent, const QJsonObject& definition) : QCust
     // Thin one-pixel lines look the same without anti-aliasing and draw much faster.
     setNotAntialiasedElements(QCP::aeAll);
     setAntialiasedElement(QCP::aeItems, true);
+    // The legend is never shown: curves plotted again at every reading need no item in it.
+    setAutoAddPlottableToLegend(false);
     if (definition.contains("background"))
         setBackground(QColor(definition.value("background").toString()));
     else
