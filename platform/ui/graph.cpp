@@ -93,10 +93,6 @@ QCPItemTracer::TracerStyle PointTracerStyle(int style) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // How many leading entries of a and b (count of each) are the same bit for bit: memcmp over
 // blocks, then the block of the first difference entry by entry.
 template <typename T> int SameLeading(const T* a, const T* b, int count) {
