@@ -184,7 +184,16 @@ int caracteres_gardes(std::string_view ligne) {
 }
 
 bool tout_ascii(std::string_view texte) {
-    return std::all_of(texte.begin(), texte.end(),
+    // Eight bytes at a time: a byte with its high bit set, or a zero byte, in the word.
+    constexpr std::uint64_t kUns = 0x0101010101010101u;
+    constexpr std::uint64_t kHauts = 0x8080808080808080u;
+    std::size_t k = 0;
+    for (; k + sizeof(std::uint64_t) <= texte.size(); k += sizeof(std::uint64_t)) {
+        std::uint64_t mot;
+        std::memcpy(&mot, texte.data() + k, sizeof mot);
+        if ((mot & kHauts) != 0 || ((mot - kUns) & ~mot & kHauts) != 0) return false;
+    }
+    return std::all_of(texte.begin() + static_cast<std::ptrdiff_t>(k), texte.end(),
                        [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
 }
 
@@ -271,8 +280,9 @@ int lire_configuration(const std::string& chemin, bool avec_positions, Enregistr
         e.positions.resize(n);
         std::string_view ligne;
         for (std::size_t l = 0; l < n && lu; ++l) {
+            std::size_t debut = 0;
             lu = lignes.suivante(ligne) && ligne.size() <= kOctetsPositionMax &&
-                 Scan(ligne, "%i", &e.positions[l]) == 1;
+                 ScanInteger(ligne, debut, e.positions[l]);
         }
     }
     return lu ? kAucuneErreur : ERREUR_FORMAT_FICHIER;

@@ -391,7 +391,8 @@ template <typename S> void SkipBlanksAndLineEnds(S& source) {
         source.Skip();
 }
 
-bool ReadInteger(Source& source, bool hex, int& result) {
+// A template, for ScanInteger's byte cursor as for the sources.
+template <typename S> bool ReadInteger(S& source, bool hex, int& result) {
     SkipBlanksAndLineEnds(source);
     const auto isDigit = [hex](int c) { return hex ? HexDigit(c) >= 0 : IsDigit(c); };
     bool negative = false;
@@ -418,9 +419,38 @@ bool ReadInteger(Source& source, bool hex, int& result) {
     return true;
 }
 
+// The common short number, [sign]digits[.digits] with at most 15 digits: its digits as an
+// integer and the power of ten to divide by are both exact doubles, so one division gives the
+// correctly rounded value, the one from_chars gives. False for any other text.
+bool ParseShortDecimal(std::string_view text, double& value) {
+    static constexpr double kPuissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t k = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) k = 1;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1; // digits after the point; -1 before it
+    for (; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15) return false;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (count == 0) return false;
+    const double magnitude = static_cast<double>(digits) / kPuissances[decimals > 0 ? decimals : 0];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 double ParseDecimal(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0.0;
+    if (ParseShortDecimal(text, value)) return value;
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc()) return value;
     // Out of range: infinity or zero as the C library reads it, never in the user's locale.
@@ -619,6 +649,14 @@ bool ScanReal(std::string_view text, std::size_t& position, double& value) {
     if (length == 0) return false;
     value = ParseDecimal(text.substr(cursor.pos, length));
     position = cursor.pos + length;
+    return true;
+}
+
+bool ScanInteger(std::string_view text, std::size_t& position, int& value) {
+    if (position > text.size()) return false;
+    ByteCursor cursor{text, position};
+    if (!ReadInteger(cursor, false, value)) return false;
+    position = cursor.pos;
     return true;
 }
 

@@ -50,6 +50,8 @@ int Utf8Length(std::string_view text);
 // format to parse: for readers of many fields. True with the value and `position` moved past
 // the number; false, with both unchanged, when no number starts there.
 bool ScanReal(std::string_view text, std::size_t& position, double& value);
+// The same for an integer as Scan's %i reads it (out of range: the nearest limit).
+bool ScanInteger(std::string_view text, std::size_t& position, int& value);
 
 namespace fmt_detail {
 

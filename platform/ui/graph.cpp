@@ -260,6 +260,10 @@ GraphWidget::GraphWidget(QWidget* parent, const QJsonObject& definition) : QCust
     setGridVisible(VAL_XAXIS, grid);
     setGridVisible(VAL_LEFT_YAXIS, grid);
     setNumCursors(std::clamp(definition.value("cursors").toInt(1), 0, kMaxGraphCursors));
+    // QCustomPlot queued a replot of its own when it was made: the first replot is asked for as
+    // every later one is.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    scheduleReplot();
 }
 
 GraphWidget::~GraphWidget() = default;

@@ -123,9 +123,13 @@ class TitleBar : public QWidget {
     void Refresh() {
         Panel* panel = FindPanel(handle_);
         if (!panel) return;
-        QPalette palette = close_->palette();
-        palette.setColor(QPalette::ButtonText, ToQColor(panel->titleColor));
-        close_->setPalette(palette);
+        // Setting a palette costs: the window is made active again and again.
+        const QColor text = ToQColor(panel->titleColor);
+        if (close_->palette().color(QPalette::ButtonText) != text) {
+            QPalette palette = close_->palette();
+            palette.setColor(QPalette::ButtonText, text);
+            close_->setPalette(palette);
+        }
         update();
     }
 

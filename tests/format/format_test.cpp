@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -496,6 +499,62 @@ TEST(Scan, ScanRealReadsWhatPercentFReads) {
         const bool scanne = Scan(t, "%s[i2]>%f%s[yt10]", &attendu, &reste) >= 1;
         std::size_t position = 2;
         EXPECT_EQ(ScanReal(t, position, lu), scanne);
+        EXPECT_EQ(lu, attendu);
+        EXPECT_EQ(position, scanne ? t.size() - reste.size() : 2u);
+    }
+}
+
+TEST(Scan, ShortDecimalsReadToTheSameBitsAsFromChars) {
+    // Random numbers of 1 to 17 digits with a point anywhere, signed or not, beside the edge
+    // cases: each read by ScanReal, bit for bit the double that std::from_chars gives.
+    std::vector<std::string> textes = {"0",
+                                       "-0",
+                                       "+0.0",
+                                       "0.1",
+                                       "-50.00",
+                                       "229.87",
+                                       "9007199254740993",
+                                       ".5",
+                                       "5.",
+                                       "999999999999999",
+                                       "0.000000000000001",
+                                       "123456789012345.6"};
+    std::mt19937_64 hasard(517);
+    for (int i = 0; i < 200000; ++i) {
+        std::string texte = i % 3 == 0 ? "-" : i % 3 == 1 ? "+" : "";
+        const int chiffres = 1 + static_cast<int>(hasard() % 17);
+        const int point = static_cast<int>(hasard() % static_cast<unsigned>(chiffres + 1));
+        for (int c = 0; c < chiffres; ++c) {
+            if (c == point && c > 0) texte += '.';
+            texte += static_cast<char>('0' + hasard() % 10);
+        }
+        textes.push_back(texte);
+    }
+    for (const std::string& texte : textes) {
+        std::string_view sans_signe(texte);
+        if (sans_signe.front() == '+') sans_signe.remove_prefix(1);
+        double attendu = 0;
+        std::from_chars(sans_signe.data(), sans_signe.data() + sans_signe.size(), attendu);
+        double lu = 0;
+        std::size_t position = 0;
+        ASSERT_TRUE(ScanReal(texte, position, lu)) << texte;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(lu), std::bit_cast<std::uint64_t>(attendu)) << texte;
+    }
+}
+
+TEST(Scan, ScanIntegerReadsWhatPercentIReads) {
+    // Each text read from byte 2 on, by Scan and by ScanInteger: the same value and the same end.
+    const char* textes[] = {"xx 125>",        "xx\t\r\n-5 +7", "xx+3e2",     "xx99999999999",
+                            "xx-99999999999", "xx- 5",         "xx.5",       "xx",
+                            "xx  0013   ",    "xx12.5",        "xx\xC2\xB0", "x"};
+    for (const char* texte : textes) {
+        SCOPED_TRACE(texte);
+        const std::string_view t(texte);
+        int attendu = -7, lu = -7;
+        std::string reste;
+        const bool scanne = Scan(t, "%s[i2]>%i%s[yt10]", &attendu, &reste) >= 1;
+        std::size_t position = 2;
+        EXPECT_EQ(ScanInteger(t, position, lu), scanne);
         EXPECT_EQ(lu, attendu);
         EXPECT_EQ(position, scanne ? t.size() - reste.size() : 2u);
     }
