@@ -489,11 +489,17 @@ void ajouter_ligne(std::string& contenu, std::string_view ligne) {
 std::string contenu_donnees(int n, Progression& progression) {
     std::string contenu;
     std::string ligne;
-    for (int i = 0; i < n; ++i) {
-        progression.montrer((50 * i + 50) / n);
-        GetLabelFromIndex(Info[0].panel, DONNEES_LISTE, i, ligne);
-        if (i == 0) contenu.reserve(static_cast<std::size_t>(n) * (ligne.size() + kFinDeLigne));
-        ajouter_ligne(contenu, ligne);
+    if (n > 0) GetLabelFromIndex(Info[0].panel, DONNEES_LISTE, 0, ligne);
+    contenu.reserve(static_cast<std::size_t>(n) * (ligne.size() + kFinDeLigne));
+    // The lines of one percentage are read in one step.
+    for (int i = 0; i < n;) {
+        const int pourcentage = (50 * i + 50) / n;
+        progression.montrer(pourcentage);
+        int fin = i + 1;
+        while (fin < n && (50 * fin + 50) / n == pourcentage)
+            ++fin;
+        AppendListLabels(Info[0].panel, DONNEES_LISTE, i, fin - i, "\r\n", contenu);
+        i = fin;
     }
     return contenu;
 }

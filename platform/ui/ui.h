@@ -269,6 +269,10 @@ int GetLabelFromIndex(int panel, int control, int index, char (&label)[N]) {
 }
 // The whole label, whatever its length.
 int GetLabelFromIndex(int panel, int control, int index, std::string& label);
+// Appends the labels of the `count` items from `index` on to `text` (UTF-8), each followed by
+// `ending`: many labels read in one step, as GetLabelFromIndex would one by one.
+int AppendListLabels(int panel, int control, int index, int count, std::string_view ending,
+                     std::string& text);
 
 // ---------------------------------------------------------------------------------------
 // Menus (menus and items of one menu bar share one id space)

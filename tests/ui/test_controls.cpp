@@ -292,6 +292,35 @@ TEST_P(ListKinds, AppendingInOneStepIsAppendingOneByOne) {
     EXPECT_EQ(AppendListItems(panel, OK, labels, 0), UIE_NOT_SUPPORTED);
 }
 
+TEST_P(ListKinds, ManyLabelsReadInOneStepAreTheLabelsReadOneByOne) {
+    const int panel = Load(KINDS);
+    const int list = GetParam();
+    ClearListCtrl(panel, list);
+    // Two- three- and four-byte characters, and a byte that is no UTF-8 (kept as U+FFFD).
+    for (const char* label : {"12  10:00:00  229.87 V", "N°", "€ 5", "\xF0\x9F\x94\x8C",
+                              "a\xFF"
+                              "b",
+                              ""})
+        InsertListItem(panel, list, VAL_APPEND, label, 0);
+    std::string oneByOne;
+    for (int at = 1; at < 6; ++at) {
+        std::string label;
+        GetLabelFromIndex(panel, list, at, label);
+        oneByOne += label + "\r\n";
+    }
+    std::string together = "kept ";
+    ASSERT_EQ(AppendListLabels(panel, list, 1, 5, "\r\n", together), 0);
+    EXPECT_EQ(together, "kept " + oneByOne);
+    EXPECT_NE(together.find("\xEF\xBF\xBD"), std::string::npos) << "U+FFFD";
+
+    std::string untouched;
+    EXPECT_EQ(AppendListLabels(panel, list, 6, 0, "\n", untouched), 0);
+    for (auto [index, count] : {std::pair{-1, 1}, {2, 5}, {7, 0}, {0, -1}})
+        EXPECT_EQ(AppendListLabels(panel, list, index, count, "\n", untouched),
+                  UIE_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(untouched, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(RingAndListBox, ListKinds, ::testing::Values(RING, LIST));
 
 TEST_F(Controls, TheDataTableHoldsThirtyThousandLinesInAFixedPitchFont) {
