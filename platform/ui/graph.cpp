@@ -158,18 +158,20 @@ class SortedPoints : public QCPGraphDataContainer {
         heldKeys = keys;
 
         Pass pass = same == held ? held_ : measured(same);
-        mData.resize(same);
-        values_.resize(same);
         if (mData.capacity() < count)
             mData.reserve(std::max<qsizetype>(count, mData.capacity() + mData.capacity() / 2));
         values_.reserve(std::size_t(mData.capacity()));
+        mData.resize(count);
+        values_.resize(std::size_t(count));
+        QCPGraphData* points = mData.data();
+        double* values = values_.data();
         const X* logged = keys->data();
         double previous = same < count ? double(logged[same > 0 ? same - 1 : same]) : 0.0;
         for (int i = same; i < count; ++i) {
             const double key = double(logged[i]);
             const double value = y[i];
-            mData.append(QCPGraphData(key, value));
-            values_.push_back(value);
+            points[i] = QCPGraphData(key, value);
+            values[i] = value;
             pass.decreasing |= key < previous;
             previous = key;
             pass.lowest = value < pass.lowest ? value : pass.lowest;
