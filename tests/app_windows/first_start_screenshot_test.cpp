@@ -3,6 +3,7 @@
 // Type-of-measurement dialogs with two simulated instruments, then a picture of the main
 // window once the first readings are shown. The pictures stay in the build tree's screenshot
 // folder for a reviewer; the test checks that the windows are drawn.
+#include "../support/first_start_settings.h"
 #include "../support/xdotool.h"
 #include "kv517_sim.h"
 
@@ -56,50 +57,6 @@ const Langue kLangues[] = {
     {"italian", 4, "f", "v", "Comunicazione", "Tipo di misurazione"},
 };
 
-// The settings the program writes at its first start (main window at top 25, left 5,
-// 350 x 580, absolute time), with CH1 "V AC" and its second display "Hz" on COM1 and CH2
-// "A DC" on COM2, in language `langue`.
-std::string reglages(const fs::path& dossier, int langue) {
-    const std::vector<std::string> lignes = {
-        "1",
-        "1",
-        "-1",
-        "0",
-        "0.000000",
-        "1 5 8 1 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-        "2 2 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-        "0 0 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-        "0 0 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-        "0.000000",
-        "0",
-        "0",
-        dossier.string(),
-        "1 5",
-        "16711680",
-        "65280",
-        "255",
-        "12632256",
-        "128",
-        "12632256",
-        "16711680",
-        "16776960",
-        std::to_string(langue),
-        "25",
-        "5",
-        "350",
-        "580",
-        "0",
-        "***",
-        "",
-        "",
-        "",
-        ""};
-    std::string texte;
-    for (const std::string& ligne : lignes)
-        texte += ligne + "\r\n";
-    return texte;
-}
-
 QString fenetre(const QString& titre) {
     return xdo::fenetre(titre, kAttenteMax);
 }
@@ -132,8 +89,10 @@ class PremierDemarrage : public ::testing::TestWithParam<Langue> {
         fs::copy(KAVLOR_RESOURCES_DIR, dossier_, fs::copy_options::recursive);
         fs::remove(dossier_ / "CMakeLists.txt");
         fs::copy_file(KAVLOR_EXECUTABLE, dossier_ / "kavlor");
-        std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary)
-            << reglages(dossier_, GetParam().indice);
+        // The settings the program writes at its first start (main window at 25, 5, 350 x 580,
+        // absolute time), in the language under test.
+        std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary) << reglages_ini::texte(
+            {.repertoire_export = dossier_.string(), .langue = GetParam().indice});
         // Values as wide as the instrument sends them: six characters each.
         ch1_.set_value_source([this](const std::string& commande, const kv517sim::SimStatus&) {
             if (commande != "30") return kv517sim::frame(" 50.00", " H");

@@ -5,6 +5,7 @@
 // drawn too. Checked on the drawn widgets and on their pictures, not on the data behind.
 #include "callbacks.h"
 #include "../support/app_state.h"
+#include "../support/first_start_settings.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "graph.h"
@@ -38,48 +39,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first-start settings (main window at 25, 5, 350 x 580, absolute time, English) with
-// CH1 "V AC" and its second display on COM1 and CH2 "A DC" on COM2.
-std::string reglages(const fs::path& dossier) {
-    const char* lignes[] = {"1",
-                            "1",
-                            "-1",
-                            "0",
-                            "0.000000",
-                            "1 5 8 1 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-                            "2 2 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-                            "0 0 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-                            "0 0 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-                            "0.000000",
-                            "0",
-                            "0",
-                            nullptr,
-                            "1 5",
-                            "16711680",
-                            "65280",
-                            "255",
-                            "12632256",
-                            "128",
-                            "12632256",
-                            "16711680",
-                            "16776960",
-                            "1",
-                            "25",
-                            "5",
-                            "350",
-                            "580",
-                            "0",
-                            "***",
-                            "",
-                            "",
-                            "",
-                            ""};
-    std::string texte;
-    for (const char* ligne : lignes)
-        texte += std::string(ligne ? ligne : dossier.string()) + "\r\n";
-    return texte;
-}
 
 // A text drawn somewhere: its ink box in the graph's coordinates.
 struct Texte {
@@ -159,7 +118,9 @@ class FenetrePrincipale : public ::testing::Test {
         for (const char* nom : {"KAVLOR.UIR", "toolbar", "kavlorgb.hhh", "kavlorfr.hhh",
                                 "kavloral.hhh", "kavlores.hhh", "kavlorit.hhh"})
             fs::create_symlink(programme / nom, dossier_ / nom);
-        std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary) << reglages(dossier_);
+        // The first-start settings (main window at 25, 5, 350 x 580, absolute time, English).
+        std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary)
+            << reglages_ini::texte({.repertoire_export = dossier_.string()});
         SetProgramDirectoryForTesting(dossier_.string());
         reset_shared_state();
         enregistrer_callbacks();

@@ -2,6 +2,8 @@
 // main window shows the data table, the LCD view and three graph windows, tiled, each with
 // its time axis. Its screenshot must not be blank; it is kept in the build tree's screenshot
 // folder.
+#include "../support/first_start_settings.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,48 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A settings file of our own: CH1 "V AC" with its second display "Hz", CH2 "A DC"; relative
-// time; the default colours; a main window of 560 x 900.
-std::string settings(const fs::path& directory) {
-    const char* lines[] = {"1",
-                           "1",
-                           "-1",
-                           "0",
-                           "0.000000",
-                           "1 5 8 1 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-                           "2 2 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-                           "0 0 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-                           "0 0 8 0 -1 -1 0 0.000000 0.000000 0 0.000000 0.000000",
-                           "0.000000",
-                           "0",
-                           "-1",
-                           nullptr, // export directory
-                           "1 5",
-                           "16711680",
-                           "65280",
-                           "255",
-                           "12632256",
-                           "128",
-                           "12632256",
-                           "16711680",
-                           "16776960",
-                           "1",
-                           "20",
-                           "20",
-                           "560",
-                           "900",
-                           "0",
-                           "***",
-                           "",
-                           "",
-                           "",
-                           ""};
-    std::string text;
-    for (const char* line : lines)
-        text += std::string(line ? line : directory.c_str()) + "\r\n";
-    return text;
-}
-
 // Runs `command` with its arguments; true when it ends with status 0 within the time.
 bool run(const QString& command, const QStringList& arguments, QString* output = nullptr) {
     QProcess process;
@@ -79,7 +39,15 @@ TEST(KavlorUnderXvfb, TheMainWindowShowsTheTiledDataWindows) {
     fs::create_directories(directory);
     fs::copy(KAVLOR_RESOURCES_DIR, directory, fs::copy_options::recursive);
     fs::copy_file(KAVLOR_EXECUTABLE, directory / "kavlor");
-    std::ofstream(directory / "KAVLOR.INI", std::ios::binary) << settings(directory);
+    // CH1 "V AC" with its second display "Hz", CH2 "A DC"; relative time; the default colours;
+    // a main window of 560 x 900.
+    std::ofstream(directory / "KAVLOR.INI", std::ios::binary)
+        << reglages_ini::texte({.repertoire_export = directory.string(),
+                                .temps_relatif = -1,
+                                .haut = 20,
+                                .gauche = 20,
+                                .hauteur = 560,
+                                .largeur = 900});
 
     QProcess kavlor;
     kavlor.setWorkingDirectory(QString::fromStdString(directory.string()));
