@@ -427,9 +427,17 @@ void FitTextToBox(Control& control) {
     auto* label = qobject_cast<QLabel*>(control.body);
     if (control.kind != CTRL_TEXT_MSG || control.autoSize || !label) return;
     QFont font = control.font;
+    const QString& text = label->text();
     const auto fits = [&](const QFont& candidate) {
-        const QSize needed = QFontMetrics(candidate).size(0, label->text());
+        const QFontMetrics metrics(candidate);
         const int frame = 2 * label->frameWidth() + 2 * label->margin();
+        // A sure answer first, without laying the text out (a progress popup's text changes a
+        // hundred times): one line whose every character is as wide as the widest fits.
+        if (!text.contains(QLatin1Char('\n')) &&
+            text.size() * qsizetype(metrics.maxWidth()) + frame <= label->width() &&
+            metrics.height() + frame <= label->height())
+            return true;
+        const QSize needed = metrics.size(0, text);
         return needed.width() + frame <= label->width() &&
                needed.height() + frame <= label->height();
     };
@@ -703,6 +711,7 @@ int SetValue(Control& control, double number, const QString* text) {
         else if (auto* edit = qobject_cast<QPlainTextEdit*>(body))
             edit->setPlainText(*text);
         else if (auto* label = qobject_cast<QLabel*>(body)) {
+            if (label->text() == *text) return 0; // nothing to lay out again
             label->setText(*text);
             if (control.autoSize) label->resize(label->sizeHint());
             FitTextToBox(control);

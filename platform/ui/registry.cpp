@@ -277,9 +277,10 @@ int ProcessDrawEvents() {
 
 namespace {
 
-// While alive, the drawing that the other windows ask for (their update requests and their
-// graphs' replots) waits, and is asked for again at the end: those windows are drawn once, when
-// the event loop takes over, and not at each step of the work that one window shows.
+// While alive, the drawing that the other windows ask for (their update requests, their graphs'
+// replots, and a display's request to draw again a part it had hidden) waits, and is asked for
+// again at the end: those windows are drawn once, when the event loop takes over, and not at
+// each step of the work that one window shows.
 class OtherWindowsWait : public QObject {
   public:
     explicit OtherWindowsWait(const QWidget* drawn) : drawn_(drawn) {
@@ -293,12 +294,15 @@ class OtherWindowsWait : public QObject {
                                             request.type == QEvent::UpdateRequest
                                                 ? Qt::LowEventPriority
                                                 : Qt::NormalEventPriority);
+        for (const QPointer<QWidget>& window : exposed_)
+            if (window) window->update();
     }
     OtherWindowsWait(const OtherWindowsWait&) = delete;
     OtherWindowsWait& operator=(const OtherWindowsWait&) = delete;
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Expose) return holdExposure(receiver);
         if (type != QEvent::UpdateRequest && type != GraphWidget::replotRequestType()) return false;
         if (receiver == drawn_ || receiver == drawn_->windowHandle()) return false;
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == drawn_)
@@ -308,12 +312,29 @@ class OtherWindowsWait : public QObject {
     }
 
   private:
+    // A window shown before, which the display shows again (a popup over it went away, on a
+    // display that does not keep what windows hide), is drawn again by the event loop. A window
+    // shown for the first time, or hidden, is left to Qt.
+    bool holdExposure(QObject* receiver) {
+        if (!receiver->isWindowType() || receiver == drawn_->windowHandle()) return false;
+        const auto* handle = static_cast<QWindow*>(receiver);
+        if (!handle->isExposed()) return false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowHandle() != handle) continue;
+            if (!window->testAttribute(Qt::WA_Mapped)) return false;
+            exposed_.emplace_back(window);
+            return true;
+        }
+        return false;
+    }
+
     struct Held {
         QPointer<QObject> receiver;
         QEvent::Type type;
     };
     const QWidget* drawn_;
     std::vector<Held> held_;
+    std::vector<QPointer<QWidget>> exposed_;
 };
 
 } // namespace

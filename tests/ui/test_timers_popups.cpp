@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QExposeEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLibraryInfo>
@@ -156,6 +157,9 @@ TEST_F(Timers, APanelsOwnDrawingShowsItsChangesAndLeavesTheOtherWindowsForLater)
     QWidget* mainWindow = PanelWidget(main)->window();
     PaintCounter mainPaints(mainWindow);
     SetCtrlAttribute(main, GO, ATTR_LABEL_TEXT, "Go on"); // the main window has changed too
+    // and the display asks to draw again a part of it that a popup had hidden.
+    QCoreApplication::postEvent(mainWindow->windowHandle(),
+                                new QExposeEvent(QRegion(0, 0, 200, 100)));
 
     const int progress = Load(DEMO);
     SetCtrlVal(progress, BAR, 0);
