@@ -431,12 +431,19 @@ void FitTextToBox(Control& control) {
     const auto fits = [&](const QFont& candidate) {
         const QFontMetrics metrics(candidate);
         const int frame = 2 * label->frameWidth() + 2 * label->margin();
-        // A sure answer first, without laying the text out (a progress popup's text changes a
-        // hundred times): one line whose every character is as wide as the widest fits.
-        if (!text.contains(QLatin1Char('\n')) &&
-            text.size() * qsizetype(metrics.maxWidth()) + frame <= label->width() &&
-            metrics.height() + frame <= label->height())
-            return true;
+        // A quick answer first, without shaping the text (a progress popup's text changes a
+        // hundred times, the LCD view's at each reading): one line of plain characters whose
+        // advances add up, with a tenth and two pixels to spare, to no more than the box.
+        if (metrics.height() + frame <= label->height()) {
+            int advances = 0;
+            bool plain = true;
+            for (const QChar c : text) {
+                plain = plain && c != QLatin1Char('\n') && !c.isSurrogate() && !c.isMark();
+                if (!plain) break;
+                advances += metrics.horizontalAdvance(c);
+            }
+            if (plain && advances + advances / 10 + 2 + frame <= label->width()) return true;
+        }
         const QSize needed = metrics.size(0, text);
         return needed.width() + frame <= label->width() &&
                needed.height() + frame <= label->height();

@@ -637,6 +637,21 @@ TEST_F(Controls, CheckBoxesAndTextMessagesDrawTheirWholeText) {
     SetCtrlAttribute(panel, message, ATTR_WIDTH, 300);
     SetCtrlAttribute(panel, message, ATTR_HEIGHT, 40);
     EXPECT_EQ(text->font().pointSizeF(), 18.0) << "room again: its own size again";
+
+    // At the edge: a box as wide as the text laid out keeps the size, one pixel less does not.
+    QFont own = text->font();
+    own.setPointSizeF(18);
+    for (const char* line : {"AVAWAY To", "37 %", "229.87 V", "Größe °C", "€ 1,5 ffi"}) {
+        SCOPED_TRACE(line);
+        const int frame = 2 * text->frameWidth() + 2 * text->margin();
+        const int exact = QFontMetrics(own).size(0, QString::fromUtf8(line)).width() + frame;
+        for (const auto& [width, fits] : {std::pair{exact, true}, std::pair{exact - 1, false}}) {
+            SetCtrlAttribute(panel, message, ATTR_WIDTH, width);
+            SetCtrlVal(panel, message, "");
+            SetCtrlVal(panel, message, line);
+            EXPECT_EQ(text->font().pointSizeF() == 18.0, fits) << "width " << width;
+        }
+    }
 }
 
 } // namespace
