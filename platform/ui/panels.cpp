@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -107,11 +109,32 @@ class TopLevelWindow : public QMainWindow {
     int handle_;
 };
 
+// The close button of a child panel's title bar, drawn in the panel's title colour. It reads
+// the colour when it is drawn: a window made active again and again changes its title colour
+// at each step, and a palette set each time costs more than the drawing.
+class CloseButton : public QToolButton {
+  public:
+    CloseButton(int handle, QWidget* parent) : QToolButton(parent), handle_(handle) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        if (const Panel* panel = FindPanel(handle_))
+            option.palette.setColor(QPalette::ButtonText, ToQColor(panel->titleColor));
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+  private:
+    int handle_;
+};
+
 // The title bar of a child panel: colours set by the program, a close button, dragging.
 class TitleBar : public QWidget {
   public:
     TitleBar(int handle, QWidget* frame) : QWidget(frame), handle_(handle) {
-        close_ = new QToolButton(this);
+        close_ = new CloseButton(handle, this);
         close_->setText(QString::fromUtf8("\u2715"));
         close_->setAutoRaise(true);
         close_->setFocusPolicy(Qt::NoFocus);
@@ -121,16 +144,7 @@ class TitleBar : public QWidget {
     }
     void SetClosable(bool closable) { close_->setVisible(closable); }
     void Refresh() {
-        Panel* panel = FindPanel(handle_);
-        if (!panel) return;
-        // Setting a palette costs: the window is made active again and again.
-        const QColor text = ToQColor(panel->titleColor);
-        if (close_->palette().color(QPalette::ButtonText) != text) {
-            QPalette palette = close_->palette();
-            palette.setColor(QPalette::ButtonText, text);
-            close_->setPalette(palette);
-        }
-        update();
+        update(); // the bar and its close button read the colours when they are drawn
     }
 
   protected:

@@ -3,6 +3,7 @@
 #include "ui_fixture.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QToolButton>
 
@@ -50,6 +51,39 @@ TEST_F(Panels, ChildPanelGeometryAndTitleBarColoursReadBackExactly) {
     EXPECT_EQ(Attribute(child, ATTR_TOP), 170);
     EXPECT_EQ(Attribute(child, ATTR_WIDTH), 184);
     EXPECT_TRUE(EventLog().empty()) << "changes made by code raise no events";
+}
+
+// A child panel's title bar is drawn in the colours the program sets: the bar, its title and
+// its close button's cross.
+TEST_F(Panels, TheTitleBarIsDrawnInTheColoursSet) {
+    const int main = Load(MAIN);
+    const int child = Load(DATA, main);
+    DisplayPanel(main);
+    DisplayPanel(child);
+    PumpEvents();
+    QWidget* frame = PanelWidget(child)->parentWidget();
+    const auto buttons = frame->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    QWidget* bar = buttons[0]->parentWidget();
+    const auto counts = [](const QImage& image, QRgb colour) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                found += image.pixel(x, y) == colour;
+        return found;
+    };
+    for (const auto& [barColour, titleColour] :
+         {std::pair{0x000080, 0xFFFFFF}, {0x00FF00, 0xFF0000}, {0xFFFF00, 0x0000FF}}) {
+        SetPanelAttribute(child, ATTR_TITLEBAR_COLOR, barColour);
+        SetPanelAttribute(child, ATTR_TITLE_COLOR, titleColour);
+        PumpEvents();
+        const QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb title = 0xFF000000u | QRgb(titleColour);
+        EXPECT_GT(counts(drawn, 0xFF000000u | QRgb(barColour)), drawn.width() * drawn.height() / 2);
+        EXPECT_GT(counts(drawn, title), 0) << "the title";
+        const QImage cross = buttons[0]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GT(counts(cross, title), 0) << "the close button's cross";
+    }
 }
 
 // Geometry beyond Qt's widget limit (from a damaged settings file, say) is refused, so that
