@@ -1,10 +1,10 @@
 // Saving and opening a recording on eight displays (four channels, each with its second
 // display), of 30000 and of 3000 readings, beside their bound measured in the same run: the
 // same bytes written with one fwrite per file, and the same numbers read with std::from_chars
-// from one fread per file. Prints each ratio at the end. Targets: Save <= 3x and Open <= 4x
-// their bound at 30000 readings, both <= 6x at 3000. Open followed by the drawing of every window
-// is printed too, for the record. Run with QT_QPA_PLATFORM=offscreen, or under a display
-// (xvfb-run).
+// from one fread per file. Each operation and its bound are also taken in turn, and the ratios
+// printed at the end are of those medians. Targets: Save <= 3x and Open <= 4x their bound at
+// 30000 readings, both <= 6x at 3000. Open followed by the drawing of every window is printed
+// too, for the record. Run with QT_QPA_PLATFORM=offscreen, or under a display (xvfb-run).
 #include "affichag.h"
 #include "callbacks_menus.h"
 #include "enregistrement.h"
@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,21 +162,31 @@ void SaveARecording(benchmark::State& state) {
 BENCHMARK(SaveARecording)->Arg(NB_POINTS)->Arg(NB_POINTS / 10)->Unit(benchmark::kMillisecond);
 
 // The bound of Save: the same bytes, each file written with one fwrite.
-void SaveBound(benchmark::State& state) {
-    Programme& p = programme();
-    const int n = static_cast<int>(state.range(0));
-    const fs::path donnees = p.enregistrement(n);
-    fs::path configuration = donnees;
-    configuration.replace_extension(".cfg");
-    const std::string octets[2] = {Contents(donnees), Contents(configuration)};
-    const fs::path cibles[2] = {p.dossier / "BOUND.dat", p.dossier / "BOUND.cfg"};
-    for (auto _ : state) {
+struct BorneSauvegarde {
+    BorneSauvegarde(const Programme& p, int n) {
+        const fs::path donnees = p.enregistrement(n);
+        fs::path configuration = donnees;
+        configuration.replace_extension(".cfg");
+        octets[0] = Contents(donnees);
+        octets[1] = Contents(configuration);
+        cibles[0] = p.dossier / "BOUND.dat";
+        cibles[1] = p.dossier / "BOUND.cfg";
+    }
+    void operator()() const {
         for (int f = 0; f < 2; ++f) {
             std::FILE* fichier = std::fopen(cibles[f].c_str(), "wb");
             std::fwrite(octets[f].data(), 1, octets[f].size(), fichier);
             std::fclose(fichier);
         }
     }
+    std::string octets[2];
+    fs::path cibles[2];
+};
+
+void SaveBound(benchmark::State& state) {
+    const BorneSauvegarde borne(programme(), static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        borne();
 }
 BENCHMARK(SaveBound)->Arg(NB_POINTS)->Arg(NB_POINTS / 10)->Unit(benchmark::kMillisecond);
 
@@ -207,27 +219,26 @@ BENCHMARK(OpenARecordingThenDrawn)
 
 // The bound of Open: one fread of each file, and the same numbers read with std::from_chars
 // (the eight fields of every data line, the count and the x positions).
-void OpenBound(benchmark::State& state) {
-    Programme& p = programme();
-    const int n = static_cast<int>(state.range(0));
-    const fs::path donnees = p.enregistrement(n);
-    fs::path configuration = donnees;
-    configuration.replace_extension(".cfg");
-    std::vector<double> valeurs(static_cast<std::size_t>(n) * NB_AFFICHAGES);
-    std::vector<int> positions(static_cast<std::size_t>(n));
-    auto lire = [](const fs::path& chemin) {
+struct BorneOuverture {
+    BorneOuverture(const Programme& p, int n)
+        : donnees(p.enregistrement(n)), configuration(p.enregistrement(n)),
+          valeurs(static_cast<std::size_t>(n) * NB_AFFICHAGES),
+          positions(static_cast<std::size_t>(n)) {
+        configuration.replace_extension(".cfg");
+    }
+    static std::string lire(const fs::path& chemin) {
         std::string octets(fs::file_size(chemin), '\0');
         std::FILE* fichier = std::fopen(chemin.c_str(), "rb");
         octets.resize(std::fread(octets.data(), 1, octets.size(), fichier));
         std::fclose(fichier);
         return octets;
-    };
-    auto blancs = [](const char* c, const char* fin) {
+    }
+    static const char* blancs(const char* c, const char* fin) {
         while (c < fin && (*c == ' ' || *c == '\r' || *c == '\n'))
             ++c;
         return c;
-    };
-    for (auto _ : state) {
+    }
+    void operator()() {
         const std::string cfg = lire(configuration);
         const char* c = cfg.data();
         const char* fin = c + cfg.size();
@@ -253,30 +264,108 @@ void OpenBound(benchmark::State& state) {
         benchmark::DoNotOptimize(valeurs.data());
         benchmark::DoNotOptimize(positions.data());
     }
+    fs::path donnees;
+    fs::path configuration;
+    std::vector<double> valeurs;
+    std::vector<int> positions;
+};
+
+void OpenBound(benchmark::State& state) {
+    BorneOuverture borne(programme(), static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        borne();
 }
 BENCHMARK(OpenBound)->Arg(NB_POINTS)->Arg(NB_POINTS / 10)->Unit(benchmark::kMillisecond);
 
-// The console report, and the median real time of each benchmark's runs for the ratios.
+// Each operation and its bound taken in turn, iteration after iteration (every other time the
+// bound goes first), so that both meet the same load of the machine: the medians of these
+// give the ratios printed at the end.
+double millisecondes(const std::function<void()>& travail) {
+    const auto debut = std::chrono::steady_clock::now();
+    travail();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut)
+        .count();
+}
+
+double mediane(std::vector<double> valeurs) {
+    if (valeurs.empty()) return 0;
+    std::sort(valeurs.begin(), valeurs.end());
+    return valeurs[valeurs.size() / 2];
+}
+
+void EnAlternance(benchmark::State& state, const std::function<void()>& operation,
+                  const std::function<void()>& borne) {
+    std::vector<double> propre, bornes;
+    for (auto _ : state) {
+        const bool borne_d_abord = propre.size() % 2 == 1;
+        if (borne_d_abord) bornes.push_back(millisecondes(borne));
+        propre.push_back(millisecondes(operation));
+        if (!borne_d_abord) bornes.push_back(millisecondes(borne));
+    }
+    state.counters["op_ms"] = mediane(propre);
+    state.counters["bound_ms"] = mediane(bornes);
+    state.counters["ratio"] = mediane(propre) / mediane(bornes);
+}
+
+void SaveAgainstBound(benchmark::State& state) {
+    Programme& p = programme();
+    const int n = static_cast<int>(state.range(0));
+    ouverture_fichier(p.enregistrement(n).c_str(), 0); // the recording to save
+    FinDuRappel();
+    const BorneSauvegarde borne(p, n);
+    EnAlternance(
+        state, [&] { p.enregistrer(p.copie(n)); }, borne);
+}
+BENCHMARK(SaveAgainstBound)
+    ->Arg(NB_POINTS)
+    ->Arg(NB_POINTS / 10)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+void OpenAgainstBound(benchmark::State& state) {
+    Programme& p = programme();
+    const int n = static_cast<int>(state.range(0));
+    BorneOuverture borne(p, n);
+    EnAlternance(
+        state,
+        [&] {
+            ouverture_fichier(p.enregistrement(n).c_str(), 1);
+            FinDuRappel();
+        },
+        [&] { borne(); });
+}
+BENCHMARK(OpenAgainstBound)
+    ->Arg(NB_POINTS)
+    ->Arg(NB_POINTS / 10)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+// The console report, and the medians that the in-turn benchmarks counted, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                temps[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            temps[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+            if (run.counters.count("ratio")) enAlternance[run.benchmark_name()] = run.counters;
+        }
     }
 
     void ratios() {
         for (const char* operation : {"Save", "Open"}) {
             for (int n : kLongueurs) {
                 const std::string suffixe = "/" + std::to_string(n);
-                const double mesure = mediane(std::string(operation) + "ARecording" + suffixe);
-                const double borne = mediane(std::string(operation) + "Bound" + suffixe);
-                if (mesure <= 0 || borne <= 0) continue;
-                std::printf("%s of %5d readings: %8.2f ms, bound %6.2f ms, ratio %5.2fx\n",
-                            operation, n, mesure, borne, mesure / borne);
+                const auto compteurs = enAlternance.find(std::string(operation) + "AgainstBound" +
+                                                         suffixe + "/iterations:40");
+                if (compteurs != enAlternance.end())
+                    std::printf("%s of %5d readings: %8.2f ms, bound %6.2f ms, ratio %5.2fx "
+                                "(medians taken in turn)\n",
+                                operation, n, double(compteurs->second.at("op_ms")),
+                                double(compteurs->second.at("bound_ms")),
+                                double(compteurs->second.at("ratio")));
                 const double dessine =
-                    mediane(std::string(operation) + "ARecordingThenDrawn" + suffixe);
+                    mediane(temps[std::string(operation) + "ARecordingThenDrawn" + suffixe]);
                 if (dessine > 0)
                     std::printf("%s of %5d readings, then every window drawn: %8.2f ms\n",
                                 operation, n, dessine);
@@ -285,13 +374,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
-    double mediane(const std::string& nom) {
-        std::vector<double>& valeurs = temps[nom];
-        if (valeurs.empty()) return 0;
-        std::sort(valeurs.begin(), valeurs.end());
-        return valeurs[valeurs.size() / 2];
-    }
     std::map<std::string, std::vector<double>> temps;
+    std::map<std::string, benchmark::UserCounters> enAlternance;
 };
 
 } // namespace

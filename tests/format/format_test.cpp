@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -486,22 +487,29 @@ TEST(Scan, NumbersEndWhereTheyCannotContinue) {
     EXPECT_EQ(j, 26);
 }
 
-TEST(Scan, ScanRealReadsWhatPercentFReads) {
-    // Each text read from byte 2 on, by Scan and by ScanReal: the same value and the same end.
-    const char* textes[] = {"xx 12.5>", "xx\t\r\n-.5 +7", "xx+3e-2x", "xx1e999",
-                            "xx-1E+3",  "xx2.5e",         "xx- 5",    "xx.",
-                            "xx",       "xx  13.00   ",   "xx5.e1",   "x"};
+// Each text read from byte 2 on, by Scan with `conversion` and by the format-free reader: the
+// same result, the same value and the same end.
+template <typename Number, typename Reader>
+void ReadsWhatScanReads(std::span<const char* const> textes, const char* conversion, Reader lire) {
+    const std::string format = std::string("%s[i2]>") + conversion + "%s[yt10]";
     for (const char* texte : textes) {
         SCOPED_TRACE(texte);
         const std::string_view t(texte);
-        double attendu = -7.0, lu = -7.0;
+        Number attendu = -7, lu = -7;
         std::string reste;
-        const bool scanne = Scan(t, "%s[i2]>%f%s[yt10]", &attendu, &reste) >= 1;
+        const bool scanne = Scan(t, format.c_str(), &attendu, &reste) >= 1;
         std::size_t position = 2;
-        EXPECT_EQ(ScanReal(t, position, lu), scanne);
+        EXPECT_EQ(lire(t, position, lu), scanne);
         EXPECT_EQ(lu, attendu);
         EXPECT_EQ(position, scanne ? t.size() - reste.size() : 2u);
     }
+}
+
+TEST(Scan, ScanRealReadsWhatPercentFReads) {
+    const char* textes[] = {"xx 12.5>", "xx\t\r\n-.5 +7", "xx+3e-2x", "xx1e999",
+                            "xx-1E+3",  "xx2.5e",         "xx- 5",    "xx.",
+                            "xx",       "xx  13.00   ",   "xx5.e1",   "x"};
+    ReadsWhatScanReads<double>(textes, "%f", ScanReal);
 }
 
 TEST(Scan, ShortDecimalsReadToTheSameBitsAsFromChars) {
@@ -543,21 +551,10 @@ TEST(Scan, ShortDecimalsReadToTheSameBitsAsFromChars) {
 }
 
 TEST(Scan, ScanIntegerReadsWhatPercentIReads) {
-    // Each text read from byte 2 on, by Scan and by ScanInteger: the same value and the same end.
     const char* textes[] = {"xx 125>",        "xx\t\r\n-5 +7", "xx+3e2",     "xx99999999999",
                             "xx-99999999999", "xx- 5",         "xx.5",       "xx",
                             "xx  0013   ",    "xx12.5",        "xx\xC2\xB0", "x"};
-    for (const char* texte : textes) {
-        SCOPED_TRACE(texte);
-        const std::string_view t(texte);
-        int attendu = -7, lu = -7;
-        std::string reste;
-        const bool scanne = Scan(t, "%s[i2]>%i%s[yt10]", &attendu, &reste) >= 1;
-        std::size_t position = 2;
-        EXPECT_EQ(ScanInteger(t, position, lu), scanne);
-        EXPECT_EQ(lu, attendu);
-        EXPECT_EQ(position, scanne ? t.size() - reste.size() : 2u);
-    }
+    ReadsWhatScanReads<int>(textes, "%i", ScanInteger);
 }
 
 TEST(Scan, TextIntoAFixedBufferIsCut) {
