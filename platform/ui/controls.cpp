@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -1613,44 +1614,6 @@ int GetLabelFromIndex(int panel, int control, int index, std::string& label) {
     return 0;
 }
 
-namespace {
-
-// Appends the UTF-16 text to the UTF-8 one, without a copy of its own (a lone surrogate becomes
-// U+FFFD, as QString::toUtf8 makes it).
-void AppendUtf8(QStringView from, std::string& to) {
-    const std::size_t before = to.size();
-    to.resize(before + 3 * static_cast<std::size_t>(from.size())); // the most a unit takes
-    char* out = to.data() + before;
-    const auto put = [&out](unsigned code) { *out++ = static_cast<char>(code); };
-    const char16_t* unit = from.utf16();
-    const char16_t* end = unit + from.size();
-    while (unit < end) {
-        char32_t code = *unit++;
-        if (code < 0x80) {
-            put(code);
-            continue;
-        }
-        if (QChar::isHighSurrogate(code) && unit < end && QChar::isLowSurrogate(*unit))
-            code = QChar::surrogateToUcs4(static_cast<char16_t>(code), *unit++);
-        else if (QChar::isSurrogate(code))
-            code = 0xFFFD;
-        if (code < 0x800) {
-            put(0xC0 | (code >> 6));
-        } else if (code < 0x10000) {
-            put(0xE0 | (code >> 12));
-            put(0x80 | ((code >> 6) & 0x3F));
-        } else {
-            put(0xF0 | (code >> 18));
-            put(0x80 | ((code >> 12) & 0x3F));
-            put(0x80 | ((code >> 6) & 0x3F));
-        }
-        put(0x80 | (code & 0x3F));
-    }
-    to.resize(static_cast<std::size_t>(out - to.data()));
-}
-
-} // namespace
-
 int AppendListLabels(int panel, int control, int index, int count, std::string_view ending,
                      std::string& text) {
     Control* target = nullptr;
@@ -1658,8 +1621,15 @@ int AppendListLabels(int panel, int control, int index, int count, std::string_v
     const int items = ItemCount(*target);
     if (index < 0 || count < 0 || index > items || count > items - index)
         return UIE_INDEX_OUT_OF_RANGE;
+    // Each label straight into the text, without a copy of its own; a lone surrogate becomes
+    // U+FFFD, as QString::toUtf8 makes it.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     for (int k = index; k < index + count; ++k) {
-        AppendUtf8(ItemLabel(*target, k), text);
+        const QString label = ItemLabel(*target, k);
+        const std::size_t before = text.size();
+        text.resize(before + static_cast<std::size_t>(utf8.requiredSpace(label.size())));
+        char* end = utf8.appendToBuffer(text.data() + before, label);
+        text.resize(static_cast<std::size_t>(end - text.data()));
         text.append(ending);
     }
     return 0;

@@ -670,19 +670,14 @@ void GraphWidget::layOutXLabels() {
     axisRect()->setMinimumMargins(QMargins(chosen->left, 15, chosen->right, 15));
 }
 
-QEvent::Type GraphWidget::replotRequestType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
 void GraphWidget::scheduleReplot() {
     if (replotRequested_) return;
     replotRequested_ = true;
-    QCoreApplication::postEvent(this, new QEvent(replotRequestType()));
+    QCoreApplication::postEvent(this, new QEvent(ui_detail::DrawingRequest()));
 }
 
 bool GraphWidget::event(QEvent* event) {
-    if (event->type() != replotRequestType()) return QCustomPlot::event(event);
+    if (event->type() != ui_detail::DrawingRequest()) return QCustomPlot::event(event);
     if (replotRequested_) replot(); // unless a replot done meanwhile has served it
     return true;
 }

@@ -152,9 +152,6 @@ class GraphWidget : public QCustomPlot {
     bool hasPlot(int plot) const { return plots_.count(plot) != 0; }
     int plotCount() const { return int(plots_.size()); }
 
-    // The type of the event that serves a graph's pending replot.
-    static QEvent::Type replotRequestType();
-
     int setScaling(int axis, int mode, double min, double max);
     int scaling(int axis, int* mode, double* min, double* max);
     int setLabelFormat(int axis, int format, int precision);
@@ -259,8 +256,8 @@ class GraphWidget : public QCustomPlot {
     void prepareReplot();
     void layOutXLabels();
     bool replotOnPaint_ = false; // resized since the last replot
-    // Changes ask for one replot, posted to the event loop as a request of our own, so that
-    // the loop can hold it while another window alone is drawn (ProcessPanelDrawEvents).
+    // Changes ask for one replot, posted to the event loop as a drawing request of the ui
+    // layer, which a window drawn alone holds back (ProcessPanelDrawEvents).
     bool replotRequested_ = false;
     void scheduleReplot();
 

@@ -1,6 +1,5 @@
 // The object store behind the handles, the callback registration table, the dispatch of
 // callbacks (timer ticks wait while a program callback runs), and the event loop.
-#include "graph.h"
 #include "ui_internal.h"
 #include "ui_testing_support.h"
 
@@ -35,6 +34,11 @@ void EnsureApplication() {
     static char name[] = "kavlor";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+}
+
+QEvent::Type DrawingRequest() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 QString ProgramDirectory() {
@@ -303,7 +307,7 @@ class OtherWindowsWait : public QObject {
     bool eventFilter(QObject* receiver, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type == QEvent::Expose) return holdExposure(receiver);
-        if (type != QEvent::UpdateRequest && type != GraphWidget::replotRequestType()) return false;
+        if (type != QEvent::UpdateRequest && type != DrawingRequest()) return false;
         if (receiver == drawn_ || receiver == drawn_->windowHandle()) return false;
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == drawn_)
             return false;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFont>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -172,6 +173,10 @@ Registry& registry();
 
 // Creates the QApplication when the program has not made one.
 void EnsureApplication();
+// The event by which a widget asks the event loop for drawing work of its own (a graph's
+// replot): posted to the widget, held back with the update requests while another window alone
+// is drawn (ProcessPanelDrawEvents).
+QEvent::Type DrawingRequest();
 // The directory of the running program; relative resource names are taken from it.
 QString ProgramDirectory();
 

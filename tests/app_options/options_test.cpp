@@ -139,19 +139,8 @@ class Options : public ::testing::Test {
     static void reinitialiser_etat() {
         reset_shared_state();
         Web.handle_serveur = -1;
-        langue = EN;
         gToolbar = 0;
-        const int couleurs[8] = {0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFFFF,
-                                 0x000080, 0x00FF00, 0xFF00FF, 0x808080};
-        std::memcpy(color, couleurs, sizeof color);
-        CouleurFond = 0xFFFF00;
-        Acq.capacite_max = NB_POINTS;
-        Acq.intervalle_lecture = 1;
-        Acq.intervalle_rapide = -1;
-        for (VoieMesure& voie : Mesure) {
-            voie.fenetre1 = voie.fenetre2 = -1;
-            voie.trace1 = voie.trace2 = -1;
-        }
+        programme::reglages_par_defaut(); // English
     }
 
     // Channels CH1..CH4 set up and their data windows prepared, as the setup dialogs leave

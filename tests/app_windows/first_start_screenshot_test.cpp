@@ -4,6 +4,7 @@
 // window once the first readings are shown. The pictures stay in the build tree's screenshot
 // folder for a reviewer; the test checks that the windows are drawn.
 #include "../support/first_start_settings.h"
+#include "../support/real_program.h"
 #include "../support/xdotool.h"
 #include "kv517_sim.h"
 
@@ -64,11 +65,7 @@ using xdo::touches;
 using xdo::xdotool;
 
 bool attendre(const std::function<bool()>& condition) {
-    for (const auto fin = Clock::now() + kAttenteMax; Clock::now() < fin;) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
+    return reel::attendre(condition, kAttenteMax);
 }
 
 // Main-display value requests answered so far.
@@ -84,11 +81,7 @@ class PremierDemarrage : public ::testing::TestWithParam<Langue> {
     void SetUp() override {
         dossier_ = fs::temp_directory_path() /
                    ("kavlor-first-start-" + std::to_string(::getpid()) + "-" + GetParam().nom);
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
-        fs::copy(KAVLOR_RESOURCES_DIR, dossier_, fs::copy_options::recursive);
-        fs::remove(dossier_ / "CMakeLists.txt");
-        fs::copy_file(KAVLOR_EXECUTABLE, dossier_ / "kavlor");
+        reel::preparer_dossier(dossier_, KAVLOR_RESOURCES_DIR, KAVLOR_EXECUTABLE);
         // The settings the program writes at its first start (main window at 25, 5, 350 x 580,
         // absolute time), in the language under test.
         std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary) << reglages_ini::texte(
@@ -110,10 +103,7 @@ class PremierDemarrage : public ::testing::TestWithParam<Langue> {
     }
 
     void TearDown() override {
-        if (programme_.state() != QProcess::NotRunning) {
-            programme_.kill();
-            programme_.waitForFinished(5000);
-        }
+        reel::arreter(programme_);
         fs::remove_all(dossier_);
     }
 
@@ -125,15 +115,7 @@ class PremierDemarrage : public ::testing::TestWithParam<Langue> {
 
 TEST_P(PremierDemarrage, ShowsTheFirstReadingsOfTwoChannels) {
     const Langue& langue = GetParam();
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-    environnement.insert("KAVLOR_COM1", QString::fromStdString((dossier_ / "com1").string()));
-    environnement.insert("KAVLOR_COM2", QString::fromStdString((dossier_ / "com2").string()));
-    environnement.insert("QT_QPA_PLATFORM", "xcb");
-    programme_.setProcessEnvironment(environnement);
-    programme_.setWorkingDirectory(QString::fromStdString(dossier_.string()));
-    programme_.setProcessChannelMode(QProcess::ForwardedChannels);
-    programme_.start(QString::fromStdString((dossier_ / "kavlor").string()), {});
-    ASSERT_TRUE(programme_.waitForStarted(5000));
+    ASSERT_TRUE(reel::demarrer(programme_, dossier_, {dossier_ / "com1", dossier_ / "com2"}));
 
     const QString principale = fenetre("KAVLOR");
     ASSERT_FALSE(principale.isEmpty()) << "the main window did not show";

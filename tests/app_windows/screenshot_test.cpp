@@ -3,6 +3,8 @@
 // its time axis. Its screenshot must not be blank; it is kept in the build tree's screenshot
 // folder.
 #include "../support/first_start_settings.h"
+#include "../support/real_program.h"
+#include "../support/xdotool.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,22 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `command` with its arguments; true when it ends with status 0 within the time.
-bool run(const QString& command, const QStringList& arguments, QString* output = nullptr) {
-    QProcess process;
-    process.start(command, arguments);
-    if (!process.waitForFinished(5000)) return false;
-    if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 TEST(KavlorUnderXvfb, TheMainWindowShowsTheTiledDataWindows) {
     const fs::path directory =
         fs::temp_directory_path() / ("kavlor-screenshot-" + std::to_string(::getpid()));
-    fs::remove_all(directory);
-    fs::create_directories(directory);
-    fs::copy(KAVLOR_RESOURCES_DIR, directory, fs::copy_options::recursive);
-    fs::copy_file(KAVLOR_EXECUTABLE, directory / "kavlor");
+    reel::preparer_dossier(directory, KAVLOR_RESOURCES_DIR, KAVLOR_EXECUTABLE);
     // CH1 "V AC" with its second display "Hz", CH2 "A DC"; relative time; the default colours;
     // a main window of 560 x 900.
     std::ofstream(directory / "KAVLOR.INI", std::ios::binary)
@@ -50,26 +41,17 @@ TEST(KavlorUnderXvfb, TheMainWindowShowsTheTiledDataWindows) {
                                 .largeur = 900});
 
     QProcess kavlor;
-    kavlor.setWorkingDirectory(QString::fromStdString(directory.string()));
-    kavlor.start(QString::fromStdString((directory / "kavlor").string()), {});
-    ASSERT_TRUE(kavlor.waitForStarted(5000));
+    ASSERT_TRUE(reel::demarrer(kavlor, directory));
 
     // The main window is up once the X server knows a window titled KAVLOR.
-    QString window;
-    for (int attempt = 0; attempt < 100 && window.isEmpty(); ++attempt) {
-        QThread::msleep(100);
-        QString found;
-        if (run("xdotool", {"search", "--onlyvisible", "--name", "^KAVLOR$"}, &found))
-            window = found.section('\n', 0, 0).trimmed();
-    }
+    const QString window = xdo::fenetre("KAVLOR", std::chrono::seconds(10));
     ASSERT_FALSE(window.isEmpty()) << "no KAVLOR window appeared";
     QThread::msleep(1500);
 
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QImage shot = screen->grabWindow(window.toULongLong()).toImage();
-    kavlor.kill();
-    kavlor.waitForFinished(5000);
+    reel::arreter(kavlor);
     ASSERT_FALSE(shot.isNull());
     fs::create_directories(fs::path(KAVLOR_SCREENSHOT).parent_path());
     shot.save(KAVLOR_SCREENSHOT);

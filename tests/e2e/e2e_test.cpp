@@ -3,6 +3,7 @@
 // Communication and Type-of-measurement dialogs (OK in each), a few readings are recorded,
 // File > Stop, File > Save under a given name, File > Exit. The saved pair must hold one line
 // per reading, laid out as the data table shows it, with the values the instrument sent.
+#include "../support/real_program.h"
 #include "../support/xdotool.h"
 #include "kv517_sim.h"
 
@@ -118,22 +119,14 @@ std::vector<std::string> valeurs_envoyees(const kv517sim::Kv517Sim& instrument) 
 }
 
 bool attendre(const std::function<bool()>& condition) {
-    for (const auto fin = Clock::now() + kAttenteMax; Clock::now() < fin;) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
+    return reel::attendre(condition, kAttenteMax);
 }
 
 class SessionUtilisateur : public ::testing::Test {
   protected:
     void SetUp() override {
         dossier_ = fs::temp_directory_path() / ("kavlor-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
-        fs::copy(KAVLOR_RESOURCES_DIR, dossier_, fs::copy_options::recursive);
-        fs::remove(dossier_ / "CMakeLists.txt");
-        fs::copy_file(KAVLOR_EXECUTABLE, dossier_ / "kavlor");
+        reel::preparer_dossier(dossier_, KAVLOR_RESOURCES_DIR, KAVLOR_EXECUTABLE);
         std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary) << reglages(dossier_);
 
         // Every reading of the instrument differs from the one before.
@@ -148,23 +141,11 @@ class SessionUtilisateur : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (programme_.state() != QProcess::NotRunning) {
-            programme_.kill();
-            programme_.waitForFinished(5000);
-        }
+        reel::arreter(programme_);
         fs::remove_all(dossier_);
     }
 
-    void demarrer() {
-        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-        environnement.insert("KAVLOR_COM1", QString::fromStdString((dossier_ / "com1").string()));
-        environnement.insert("QT_QPA_PLATFORM", "xcb");
-        programme_.setProcessEnvironment(environnement);
-        programme_.setWorkingDirectory(QString::fromStdString(dossier_.string()));
-        programme_.setProcessChannelMode(QProcess::ForwardedChannels);
-        programme_.start(QString::fromStdString((dossier_ / "kavlor").string()), {});
-        ASSERT_TRUE(programme_.waitForStarted(5000));
-    }
+    void demarrer() { ASSERT_TRUE(reel::demarrer(programme_, dossier_, {dossier_ / "com1"})); }
 
     fs::path dossier_;
     std::atomic<int> lectures_{0}; // value requests answered so far
