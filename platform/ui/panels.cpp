@@ -809,11 +809,14 @@ int SetPanelAttribute(int panel, int attribute, int value) {
         ApplyBackground(*target);
         return 0;
     case ATTR_TITLEBAR_COLOR:
-    case ATTR_TITLE_COLOR:
-        (attribute == ATTR_TITLEBAR_COLOR ? target->titleBarColor : target->titleColor) =
-            value & 0xFFFFFF;
+    case ATTR_TITLE_COLOR: {
+        int& color = attribute == ATTR_TITLEBAR_COLOR ? target->titleBarColor : target->titleColor;
+        // A window made active again keeps its colours: nothing to draw.
+        if (color == (value & 0xFFFFFF)) return 0;
+        color = value & 0xFFFFFF;
         ApplyTitle(*target);
         return 0;
+    }
     case ATTR_WINDOW_ZOOM: {
         TopLevelWindow* window = WindowOf(*target);
         if (!window) return UIE_NOT_SUPPORTED;
