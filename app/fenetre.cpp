@@ -367,6 +367,12 @@ int Ouvrir_graphe() {
     SetCtrlAttribute(modele, GRAPHE_COURBES, ATTR_PLOT_BGCOLOR, color[3]);
     SetCtrlAttribute(modele, GRAPHE_COURBES, ATTR_GRID_COLOR, color[7]);
     SetCtrlAttribute(modele, GRAPHE_COURBES, ATTR_NUM_CURSORS, 1);
+    // The template's scroll bar is made once: each copy then starts with a scroll bar, not with
+    // a whole graph built only to be replaced by one just below.
+    int minimum = 0;
+    if (ScrollBar_GetAttribute(modele, GRAPHE_DEFILEMENT, ATTR_SCROLLBAR_MIN, &minimum) ==
+        SCROLLBAR_NOT_A_SCROLL_BAR)
+        ScrollBar_ConvertFromGraph(modele, GRAPHE_DEFILEMENT, nullptr, nullptr);
     fenetre.panel =
         DuplicatePanel(panneau_principal(), modele, "", kHautZoneFenetres + kPasCascade * n,
                        kGaucheZoneFenetres + kPasCascade * n);

@@ -180,7 +180,9 @@ int ScrollBar_ConvertFromGraph(int panel, int control, CtrlCallbackPtr callback,
     if (!panelWidget) return UIE_INVALID_PANEL;
     QWidget* old = ControlWidget(panel, control);
     if (!old) return UIE_INVALID_CONTROL;
-    if (!qobject_cast<GraphWidget*>(old)) return UIE_NOT_SUPPORTED;
+    // A scroll bar converted already is made a new one again.
+    if (!qobject_cast<GraphWidget*>(old) && !qobject_cast<PagingScrollBar*>(old))
+        return UIE_NOT_SUPPORTED;
     auto* bar = new PagingScrollBar(panelWidget);
     bar->setGeometry(old->geometry());
     const int replaced = ReplaceControlWidget(panel, control, bar);

@@ -41,8 +41,9 @@ enum ScrollBarResult : int {
 
 // Converts control of panel, a graph control, into a scroll bar at the same place with min
 // 0, max 100, page size 10, value 0 and a proportional thumb, and makes callback (with
-// callbackData) the control's callback. A stale panel or control gives its UIE_ code, a
-// control that is not a graph UIE_NOT_SUPPORTED.
+// callbackData) the control's callback. A scroll bar converted before (or copied with its
+// panel) is replaced by such a new one in the same way. A stale panel or control gives its
+// UIE_ code, a control that is neither a graph nor a scroll bar UIE_NOT_SUPPORTED.
 int ScrollBar_ConvertFromGraph(int panel, int control, CtrlCallbackPtr callback,
                                void* callbackData);
 // Setting min or max keeps min <= max and the value inside [min, max].

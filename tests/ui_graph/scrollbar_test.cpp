@@ -199,6 +199,48 @@ TEST_F(ScrollBarTest, DraggingTheThumbMovesThenEnds) {
     EXPECT_GT(gEvents.back().value, 0);
 }
 
+int OtherScrollCallback(int, int, int event, void*, int, int) {
+    gEvents.push_back({-event, 0});
+    return 0;
+}
+
+// A scroll bar converted again, on its panel or on a copy of it, is a new one with the first
+// settings and the new callback; the other panel's bar keeps its own.
+TEST_F(ScrollBarTest, ConvertingAScrollBarAgainMakesANewOne) {
+    ScrollBar_SetAttribute(panel, 2, ATTR_SCROLLBAR_VALUE, 450);
+    const int copy = DuplicatePanel(0, panel, "", 0, 0);
+    ASSERT_GT(copy, 0);
+    DisplayPanel(copy);
+    for (int converted : {copy, panel}) {
+        QWidget* before = ControlWidget(converted, 2);
+        ASSERT_EQ(ScrollBar_ConvertFromGraph(converted, 2, OtherScrollCallback, nullptr), 0);
+        EXPECT_NE(ControlWidget(converted, 2), before);
+        const std::pair<int, int> fresh[] = {{ATTR_SCROLLBAR_MIN, 0},
+                                             {ATTR_SCROLLBAR_MAX, 100},
+                                             {ATTR_SCROLLBAR_PAGE_SIZE, 10},
+                                             {ATTR_SCROLLBAR_VALUE, 0},
+                                             {ATTR_SCROLLBAR_PROPORTIONAL_THUMB, 1},
+                                             {ATTR_SCROLLBAR_HEIGHT, 16},
+                                             {ATTR_SCROLLBAR_WIDTH, 500}};
+        for (auto [attribute, value] : fresh) {
+            int read = -1;
+            ASSERT_EQ(ScrollBar_GetAttribute(converted, 2, attribute, &read), 0) << attribute;
+            EXPECT_EQ(read, value) << attribute;
+        }
+        gEvents.clear();
+        ScrollBar_SetAttribute(converted, 2, ATTR_SCROLLBAR_PAGE_SIZE, 10);
+        DeliverControlEvent(converted, 2, SCROLLBAR_PAGE_MORE, 0, 0);
+        ASSERT_EQ(gEvents.size(), 1u);
+        EXPECT_EQ(gEvents[0].event, -SCROLLBAR_PAGE_MORE);
+        if (converted == copy) {
+            int value = 0;
+            ScrollBar_GetAttribute(panel, 2, ATTR_SCROLLBAR_VALUE, &value);
+            EXPECT_EQ(value, 450);
+        }
+    }
+    DiscardPanel(copy);
+}
+
 TEST_F(ScrollBarTest, OnlyGraphsAreConvertedAndStaleHandlesFail) {
     EXPECT_EQ(ScrollBar_ConvertFromGraph(panel, 4, ScrollCallback, nullptr), UIE_NOT_SUPPORTED);
     EXPECT_EQ(ScrollBar_ConvertFromGraph(panel, 99, ScrollCallback, nullptr), UIE_INVALID_CONTROL);
