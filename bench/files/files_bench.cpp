@@ -5,15 +5,17 @@
 // printed at the end are of those medians. Targets: Save <= 3x and Open <= 4x their bound at
 // 30000 readings, both <= 6x at 3000. Open followed by the drawing of every window is printed
 // too, for the record. Run with QT_QPA_PLATFORM=offscreen, or under a display (xvfb-run).
-#include "affichag.h"
-#include "callbacks_menus.h"
+#include "callbacks.h"
 #include "enregistrement.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "fmt.h"
+#include "first_start_settings.h"
 #include "kavlor.h"
+#include "main.h"
 #include "popup_handler.h"
 #include "ui.h"
+#include "utility.h"
 #include "utility_testing.h"
 
 #include <benchmark/benchmark.h>
@@ -43,11 +45,6 @@ namespace {
 // The two recording lengths measured.
 constexpr int kLongueurs[] = {NB_POINTS, NB_POINTS / 10};
 
-void MenuStandIn(int, int, void*, int) {}
-int ControlStandIn(int, int, int, void*, int, int) {
-    return 0;
-}
-
 // What the event loop does once a menu callback has returned: the windows and popups that the
 // callback discarded are deleted. Counted in each operation, as the user waits for it too.
 void FinDuRappel() {
@@ -61,47 +58,35 @@ std::string Contents(const fs::path& path) {
     return text.str();
 }
 
-// The program's windows on the test resource file, and a recording of 30000 and of 3000
-// readings on eight displays saved by the program (REC30000.dat, REC3000.dat).
+// The program started as it starts for the user (its resource file, its settings file), and a
+// recording of 30000 and of 3000 readings on eight displays saved by the program
+// (REC30000.dat, REC3000.dat).
 struct Programme {
     Programme() {
         dossier = fs::temp_directory_path() / "kavlor-files-bench";
         fs::remove_all(dossier);
         fs::create_directories(dossier);
-        fs::copy_file(FILES_FIXTURE_UIR, dossier / "KAVLOR.UIR");
+        const fs::path installe = GetProjectDir(); // where the build put the resources
+        for (const char* nom : {"KAVLOR.UIR", "toolbar", "kavlorgb.hhh", "kavlorfr.hhh",
+                                "kavloral.hhh", "kavlores.hhh", "kavlorit.hhh"})
+            fs::create_symlink(installe / nom, dossier / nom);
+        std::ofstream(dossier / "KAVLOR.INI", std::ios::binary)
+            << reglages_ini::texte({.repertoire_export = dossier.string()});
         SetProgramDirectoryForTesting(dossier.string());
-        enregistrer_callback_menu("Gestion_fichier", Gestion_fichier);
-        enregistrer_callback_menu("Gestion_affichage", Gestion_affichage);
-        enregistrer_callback_menu("Gestion_fenetre", Gestion_fenetre);
-        RegisterCallback("Repere_fenetre", Repere_fenetre);
-        RegisterCallback("test_menu", MenuStandIn);
-        RegisterCallback("test_timer", ControlStandIn);
-        RegisterCallback("test_curseur", ControlStandIn);
+        enregistrer_callbacks();
+        if (demarrage(kFichierUir) != 0) {
+            std::fprintf(stderr, "the program did not start\n");
+            std::exit(1);
+        }
 
-        const std::string uir = (dossier / "KAVLOR.UIR").string();
-        principal = LoadPanel(0, uir.c_str(), PANEL_PRINCIPAL);
-        Fen_princ[PANEL_PRINCIPAL] = principal;
-        menu = GetPanelMenuBar(principal);
-        Fen_princ[PANEL_GRAPHE] = LoadPanel(principal, uir.c_str(), PANEL_GRAPHE);
-        Info[0].panel = LoadPanel(principal, uir.c_str(), PANEL_DONNEES);
-        Info[1].panel = LoadPanel(principal, uir.c_str(), PANEL_LCD);
-        Info[0].item =
-            NewMenuItem(menu, MENU_FENETRE, "Data", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        Info[1].item =
-            NewMenuItem(menu, MENU_FENETRE, "LCD", VAL_APPEND, 0, Gestion_fenetre, nullptr);
-        nb_panel = 2;
-        langue = 1;
-        Acq.capacite_max = NB_POINTS;
+        // Four channels, each with its second display: eight graph windows.
         Acq.intervalle_lecture = 1;
         Acq.intervalle_rapide = -1;
         for (int i = 0; i < NB_VOIES; ++i) {
-            Mesure[i] = {};
             Mesure[i].port = i + 1;
             Mesure[i].fonction1 = 6;
             Mesure[i].fonction2 = 1;
-            Mesure[i].fenetre1 = Mesure[i].fenetre2 = -1;
         }
-        DisplayPanel(principal);
         maj_connexion();
 
         std::string ligne;
@@ -139,7 +124,6 @@ struct Programme {
 
     fs::path dossier;
     std::string chemin_dialogue;
-    int principal = 0;
 };
 
 Programme& programme() {

@@ -141,6 +141,8 @@ class TitleBar : public QWidget {
         QObject::connect(close_, &QToolButton::clicked, [handle] {
             if (!ChangedByCode()) TopLevelWindow::DeliverClose(handle);
         });
+        // Placed before it is first shown: a button shown without a size is measured first.
+        PlaceCloseButton();
     }
     void SetClosable(bool closable) { close_->setVisible(closable); }
     void Refresh() {
@@ -163,7 +165,8 @@ class TitleBar : public QWidget {
             text, Qt::AlignVCenter | Qt::AlignLeft,
             painter.fontMetrics().elidedText(panel->title, Qt::ElideRight, text.width()));
     }
-    void resizeEvent(QResizeEvent*) override {
+    void resizeEvent(QResizeEvent*) override { PlaceCloseButton(); }
+    void PlaceCloseButton() {
         close_->setGeometry(width() - height(), 1, height() - 2, height() - 2);
     }
     void mousePressEvent(QMouseEvent* event) override {
