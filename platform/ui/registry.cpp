@@ -77,11 +77,12 @@ void FlushPendingTicks();
 
 void ScheduleTickFlush() {
     Registry& reg = registry();
-    if (reg.tickFlushScheduled || !QCoreApplication::instance()) return;
+    if (reg.tickFlushScheduled || !reg.ticksMayBePending || !QCoreApplication::instance()) return;
     bool anyPending = false;
     for (auto& [handle, panel] : reg.panels)
         for (auto& [id, control] : panel->controls)
             anyPending = anyPending || control->tickPending;
+    reg.ticksMayBePending = anyPending;
     if (!anyPending) return;
     reg.tickFlushScheduled = true;
     QTimer::singleShot(0, QCoreApplication::instance(), FlushPendingTicks);
@@ -130,6 +131,7 @@ void TimerFired(int panel, int control) {
     if (!timer || timer->kind != CTRL_TIMER || !timer->enabled || timer->dimmed) return;
     if (!TicksMayRun()) {
         timer->tickPending = true; // delivered once when the running callback returns
+        registry().ticksMayBePending = true;
         return;
     }
     DeliverTick(panel, control);
@@ -348,21 +350,23 @@ int ProcessPanelDrawEvents(int panel) {
     Panel* target = FindPanel(panel);
     if (!target) return UIE_INVALID_PANEL;
     if (!target->frame || !target->frame->isVisible()) return 0;
-    TimerHold hold;
     QWidget* window = target->frame->window();
-    QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
     const QWindow* handle = window->windowHandle();
-    if (!handle || !handle->isExposed()) {
-        // A window just shown is drawn once the display has exposed it: until then the events
-        // are processed, but the other windows are not drawn.
-        OtherWindowsWait others(window);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } else if (target->drawnAlone.isValid()) {
+    const bool exposed = handle && handle->isExposed();
+    if (exposed && target->drawnAlone.isValid()) {
         // The screen shows one picture a frame: changes made within a frame are drawn with the
         // next ones, or by the event loop.
         const QScreen* screen = window->screen();
         const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
         if (target->drawnAlone.nsecsElapsed() < static_cast<qint64>(1e9 / rate)) return 0;
+    }
+    TimerHold hold;
+    QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+    if (!exposed) {
+        // A window just shown is drawn once the display has exposed it: until then the events
+        // are processed, but the other windows are not drawn.
+        OtherWindowsWait others(window);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     // Only what changed in the window is drawn again.
     QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);

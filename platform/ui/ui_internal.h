@@ -159,6 +159,7 @@ struct Registry {
     int timerHold = 0;       // popups and drawing shown outside callbacks
     int codeChangeDepth = 0; // changes made by code in progress
     bool tickFlushScheduled = false;
+    bool ticksMayBePending = false; // a tick was held back since the controls were last looked at
     std::map<std::string, CtrlCallbackPtr> controlCallbacks;
     std::map<std::string, PanelCallbackPtr> panelCallbacks;
     std::map<std::string, MenuCallbackPtr> menuCallbacks;
