@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -63,7 +65,8 @@ std::string Contents(const fs::path& path) {
 // (REC30000.dat, REC3000.dat).
 struct Programme {
     Programme() {
-        dossier = fs::temp_directory_path() / "kavlor-files-bench";
+        // One folder per run: benchmarks run side by side do not share their files.
+        dossier = fs::temp_directory_path() / ("kavlor-files-bench-" + std::to_string(::getpid()));
         fs::remove_all(dossier);
         fs::create_directories(dossier);
         const fs::path installe = GetProjectDir(); // where the build put the resources
@@ -111,6 +114,11 @@ struct Programme {
             Acq.nb_mesures = n; // Save takes the first n lines of the table
             enregistrer(enregistrement(n));
         }
+    }
+
+    ~Programme() {
+        std::error_code ignoree;
+        fs::remove_all(dossier, ignoree);
     }
 
     fs::path enregistrement(int n) const { return dossier / ("REC" + std::to_string(n) + ".dat"); }
