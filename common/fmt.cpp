@@ -419,43 +419,68 @@ template <typename S> bool ReadInteger(S& source, bool hex, int& result) {
     return true;
 }
 
-// The common short number, [sign]digits[.digits] with at most 15 digits: its digits as an
-// integer and the power of ten to divide by are both exact doubles, so one division gives the
-// correctly rounded value, the one from_chars gives. False for any other text.
-bool ParseShortDecimal(std::string_view text, double& value) {
+// What ReadShortDecimal found where it started.
+enum class Decimal { Short, None, Other };
+
+// Reads the common short number, [sign]digits[.digits] with at most 15 digits, from `at` on (up
+// to `end`): its digits as an integer and the power of ten to divide by are both exact doubles,
+// so one division gives the correctly rounded value, the one from_chars gives. Short: `value`
+// set and `at` moved past the number. None: no number starts at `at`. Other: a number starts
+// there that is not short (more digits, an exponent). Only Short changes `value` and `at`.
+Decimal ReadShortDecimal(const char*& at, const char* end, double& value) {
     static constexpr double kPuissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t k = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) k = 1;
+    constexpr int kMaxShortDigits = 15;
+    const char* k = at;
+    const bool negative = k < end && *k == '-';
+    if (k < end && (*k == '-' || *k == '+')) ++k;
     std::uint64_t digits = 0;
     int count = 0;
-    int decimals = -1; // digits after the point; -1 before it
-    for (; k < text.size(); ++k) {
-        const char c = text[k];
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-            continue;
+    const auto readDigits = [&] { // false past the fifteenth digit
+        for (; k < end && IsDigit(*k); ++k) {
+            if (++count > kMaxShortDigits) return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(*k - '0');
         }
-        if (c < '0' || c > '9' || ++count > 15) return false;
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        if (decimals >= 0) ++decimals;
+        return true;
+    };
+    if (!readDigits()) return Decimal::Other;
+    int decimals = 0;
+    if (k < end && *k == '.') {
+        const int before = count;
+        ++k;
+        if (!readDigits()) return Decimal::Other;
+        decimals = count - before;
     }
-    if (count == 0) return false;
-    const double magnitude = static_cast<double>(digits) / kPuissances[decimals > 0 ? decimals : 0];
+    if (count == 0) return Decimal::None;
+    // An exponent: 'e' or 'E' with digits, signed or not.
+    if (k < end && (*k == 'e' || *k == 'E')) {
+        const char* exponent = k + 1;
+        if (exponent < end && (*exponent == '-' || *exponent == '+')) ++exponent;
+        if (exponent < end && IsDigit(*exponent)) return Decimal::Other;
+    }
+    const double magnitude = static_cast<double>(digits) / kPuissances[decimals];
     value = negative ? -magnitude : magnitude;
-    return true;
+    at = k;
+    return Decimal::Short;
 }
 
-double ParseDecimal(std::string_view text) {
-    double value = 0.0;
-    if (ParseShortDecimal(text, value)) return value;
+// Any other decimal text, as from_chars reads it.
+double ParseLongDecimal(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc()) return value;
     // Out of range: infinity or zero as the C library reads it, never in the user's locale.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     return strtod_l(std::string(text).c_str(), nullptr, cLocale);
+}
+
+double ParseDecimal(std::string_view text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    double value = 0.0;
+    if (ReadShortDecimal(at, end, value) == Decimal::Short && at == end) return value;
+    return ParseLongDecimal(text);
 }
 
 // Number of characters of the number that starts at the source's position (0 when none): a
@@ -643,11 +668,20 @@ bool ScanReal(std::string_view text, std::size_t& position, double& value) {
     if (position > text.size()) return false;
     // Blanks and line ends are single bytes here, and the number is ASCII: byte for byte what
     // Scan's character source reads.
-    ByteCursor cursor{text, position};
-    SkipBlanksAndLineEnds(cursor);
+    const char* const end = text.data() + text.size();
+    const char* at = text.data() + position;
+    while (at < end && (IsBlank(*at) || IsLineEnd(*at)))
+        ++at;
+    // The common short number in one pass; any other from its length, as %f reads it.
+    const char* const number = at;
+    switch (ReadShortDecimal(at, end, value)) {
+    case Decimal::Short: position = static_cast<std::size_t>(at - text.data()); return true;
+    case Decimal::None: return false;
+    case Decimal::Other: break;
+    }
+    ByteCursor cursor{text, static_cast<std::size_t>(number - text.data())};
     const std::size_t length = NumberLength(cursor);
-    if (length == 0) return false;
-    value = ParseDecimal(text.substr(cursor.pos, length));
+    value = ParseLongDecimal(text.substr(cursor.pos, length));
     position = cursor.pos + length;
     return true;
 }

@@ -120,5 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every text written stays terminated inside its array.
     for (const auto& text : outputs.texts)
         if (strnlen(text.data(), text.size()) >= text.size()) std::abort();
+    // The format-free number reader reads what %f reads, bit for bit.
+    if (format == "%f") {
+        double value = 0.0;
+        std::size_t position = 0;
+        const bool read = ScanReal(std::string_view(bytes.data(), bytes.size()), position, value);
+        if (read != (converted == 1) || position > bytes.size()) std::abort();
+        if (read && std::memcmp(&value, &outputs.reals.front(), sizeof value) != 0) std::abort();
+    }
     return 0;
 }

@@ -550,6 +550,71 @@ TEST(Scan, ShortDecimalsReadToTheSameBitsAsFromChars) {
     }
 }
 
+TEST(Scan, ScanRealEndsEachNumberWhereStrtodDoes) {
+    // Each text read from byte 0: the number it holds is text[start, end), bit for bit what the
+    // C library's strtod reads from those bytes; no number leaves value and position alone.
+    struct Cas {
+        const char* texte;
+        std::size_t debut, fin; // fin 0: no number
+    };
+    const Cas cas[] = {
+        {"1e5", 0, 3},
+        {" -1.5E-3x", 1, 8},
+        {"+2.5e+12", 0, 8},
+        {"2.5e", 0, 3},
+        {"2.5e+", 0, 3},
+        {"2.5E-x", 0, 3},
+        {"7e-400", 0, 6},
+        {"-7e400", 0, 6},
+        {"123456789012345", 0, 15},
+        {"-123456789012345 ", 0, 16},
+        {"1234567890123456", 0, 16},
+        {"9007199254740993", 0, 16},
+        {"12345678901234567", 0, 17},
+        {"0.12345678901234567", 0, 19},
+        {"00000000000000012.5", 0, 19},
+        {"1234567890.12345e2", 0, 18},
+        {".5", 0, 2},
+        {"-.25>", 0, 4},
+        {"+.5", 0, 3},
+        {"5.", 0, 2},
+        {"5.x", 0, 2},
+        {"1.2.3", 0, 3},
+        {"-0.00", 0, 5},
+        {"\t\r\n-0", 3, 5},
+        {"13.00\xC2\xB0", 0, 5},
+        {"-", 0, 0},
+        {"+.", 0, 0},
+        {".", 0, 0},
+        {"-.e5", 0, 0},
+        {"e5", 0, 0},
+        {"\xC2\xB0 5", 0, 0},
+        {"  \t", 0, 0},
+        {"", 0, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte);
+        // The text alone in an array of its own size, so that a read past its end is seen.
+        const std::string_view t(c.texte);
+        const std::vector<char> octets(t.begin(), t.end());
+        const std::string_view texte(octets.data(), octets.size());
+        double lu = -7;
+        std::size_t position = 0;
+        const bool trouve = ScanReal(texte, position, lu);
+        if (c.fin == 0) {
+            EXPECT_FALSE(trouve);
+            EXPECT_EQ(position, 0u);
+            EXPECT_EQ(lu, -7);
+            continue;
+        }
+        const std::string nombre(t.substr(c.debut, c.fin - c.debut));
+        const double attendu = std::strtod(nombre.c_str(), nullptr);
+        ASSERT_TRUE(trouve);
+        EXPECT_EQ(position, c.fin);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(lu), std::bit_cast<std::uint64_t>(attendu));
+    }
+}
+
 TEST(Scan, ScanIntegerReadsWhatPercentIReads) {
     const char* textes[] = {"xx 125>",        "xx\t\r\n-5 +7", "xx+3e2",     "xx99999999999",
                             "xx-99999999999", "xx- 5",         "xx.5",       "xx",
