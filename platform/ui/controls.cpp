@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 namespace ui_detail {
 
@@ -418,6 +419,75 @@ void ApplyColors(Control& control) {
     }
 }
 
+// What QLabel::sizeHint gives for a plain-text label, measured once per look: every panel
+// loaded or duplicated shows the same labels in the same fonts, and each graph window the same
+// zoom texts at each step, while QLabel lays its text out three times for each new hint. The
+// look holds everything that hint depends on (see QLabelPrivate::sizeForWidth); a label whose
+// text may be markup, a subclass, or a label without text is measured each time.
+struct TextLook {
+    QString text;
+    QFont font;
+    int dpi = 0;
+    const QStyle* style = nullptr;
+    Qt::TextInteractionFlags interaction;
+    Qt::Alignment alignment;
+    bool wordWrap = false;
+    bool shortcut = false; // a label with a buddy hides the '&' of its access key
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    int margin = 0;
+    int indent = 0;
+    int frameWidth = 0;
+    QMargins contents;
+    QSize minimum;
+    int maximumWidth = 0;
+
+    bool operator==(const TextLook&) const = default;
+};
+
+struct TextLookHash {
+    std::size_t operator()(const TextLook& look) const noexcept {
+        return qHashMulti(0, look.text, look.font, look.dpi, look.style, look.margin, look.indent,
+                          look.frameWidth, look.minimum.width(), look.minimum.height());
+    }
+};
+
+// Enough for the labels of every panel in every language; past it, the looks start again.
+constexpr std::size_t kTextLooksKept = 512;
+
+QSize TextSizeHint(const QLabel& label) {
+    label.ensurePolished(); // as sizeHint does: polishing may set the font or the margins
+    if (label.metaObject() != &QLabel::staticMetaObject || label.text().isEmpty() ||
+        label.textFormat() != Qt::PlainText)
+        return label.sizeHint();
+    TextLook look{label.text(),
+                  label.font(),
+                  label.logicalDpiY(),
+                  label.style(),
+                  label.textInteractionFlags(),
+                  label.alignment(),
+                  label.wordWrap(),
+                  label.buddy() != nullptr,
+                  label.layoutDirection(),
+                  label.margin(),
+                  label.indent(),
+                  label.frameWidth(),
+                  label.contentsMargins(),
+                  label.minimumSize(),
+                  label.maximumWidth()};
+    static std::unordered_map<TextLook, QSize, TextLookHash> measured;
+    if (const auto found = measured.find(look); found != measured.end()) return found->second;
+    if (measured.size() >= kTextLooksKept) measured.clear();
+    const QSize size = label.sizeHint();
+    measured.emplace(std::move(look), size);
+    return size;
+}
+
+// A control's size with its text: a label's as it is measured once per look.
+QSize NaturalSize(const QWidget& body) {
+    if (const auto* label = qobject_cast<const QLabel*>(&body)) return TextSizeHint(*label);
+    return body.sizeHint();
+}
+
 // The smallest size a text is drawn at, whatever the room.
 constexpr double kSmallestTextPoints = 7.0;
 
@@ -721,7 +791,7 @@ int SetValue(Control& control, double number, const QString* text) {
         else if (auto* label = qobject_cast<QLabel*>(body)) {
             if (label->text() == *text) return 0; // nothing to lay out again
             label->setText(*text);
-            if (control.autoSize) label->resize(label->sizeHint());
+            if (control.autoSize) label->resize(TextSizeHint(*label));
             FitTextToBox(control);
         }
         return 0;
@@ -852,6 +922,10 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
     }
     control->body->setProperty(kControlProperty, id);
     if (HasSeparateLabel(control->kind)) control->label = MakeLabel(panel.client, control->body);
+    // Known before the text is set: a text message that follows its text is never fitted to
+    // the box a new widget starts with.
+    control->autoSize = (control->kind == CTRL_TEXT_MSG || control->kind == CTRL_CHECK_BOX) &&
+                        !definition.contains("width");
     ApplyFont(*control);
     ApplyColors(*control);
     ApplyMode(*control);
@@ -889,12 +963,10 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
         SetValue(*control, 0, &control->labelText);
     }
     ApplyBinaryText(*control);
-    control->autoSize = (control->kind == CTRL_TEXT_MSG || control->kind == CTRL_CHECK_BOX) &&
-                        !definition.contains("width");
     // The natural size is that of the control with its text.
     ApplyLabel(*control);
 
-    const QSize natural = control->body->sizeHint();
+    const QSize natural = NaturalSize(*control->body);
     PlaceControl(*control, definition.value("top").toInt(0), definition.value("left").toInt(0),
                  definition.value("width").toInt(natural.width()),
                  definition.value("height").toInt(natural.height()));
@@ -1004,7 +1076,7 @@ void PlaceControl(Control& control, int top, int left, int width, int height) {
     control.body->setGeometry(left, top, std::max(0, width), std::max(0, height));
     FitTextToBox(control);
     if (control.label) {
-        const QSize hint = control.label->sizeHint();
+        const QSize hint = TextSizeHint(*control.label);
         const int labelHeight = hint.height();
         // A list's label is the header of its columns: it starts where the lines' text does.
         int indent = 0;

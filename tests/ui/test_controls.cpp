@@ -655,3 +655,85 @@ TEST_F(Controls, CheckBoxesAndTextMessagesDrawTheirWholeText) {
 }
 
 } // namespace
+
+namespace {
+
+// A widget's own drawing on white, without the background of its window.
+QImage Drawn(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A text message without a width follows its text: after each SetCtrlVal its box is what Qt
+// measures for that text in the message's font, whether that text was shown before in the
+// same look or in another (font size, weight, colour), and its text is drawn as a label
+// measured afresh draws it. One given a width keeps it.
+TEST_F(Controls, TextMessagesFollowTheirText) {
+    const int panel = Load(KINDS);
+    DisplayPanel(panel);
+    const int small = NewCtrl(panel, CTRL_TEXT_MSG, "", 340, 20);
+    SetCtrlAttribute(panel, small, ATTR_TEXT_POINT_SIZE, 9);
+    const int large = NewCtrl(panel, CTRL_TEXT_MSG, "", 370, 20);
+    SetCtrlAttribute(panel, large, ATTR_TEXT_POINT_SIZE, 18);
+    SetCtrlAttribute(panel, large, ATTR_TEXT_BOLD, 1);
+    const char* const texts[] = {"X 1",      "/ 2",       "X 16",      "Zoom / 128", "37 %",
+                                 "Größe °C", "€ 1,5 ffi", "AVAWAY To", "two\nlines", "a & b"};
+
+    const auto follows = [&](int message, const char* text) {
+        SCOPED_TRACE(std::string("control ") + std::to_string(message) + " \"" + text + "\"");
+        ASSERT_EQ(SetCtrlVal(panel, message, text), 0);
+        auto* label = qobject_cast<QLabel*>(ControlWidget(panel, message));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->size(), label->sizeHint());
+
+        QLabel fresh;
+        fresh.setTextFormat(Qt::PlainText);
+        fresh.setFont(label->font());
+        fresh.setPalette(label->palette());
+        fresh.setText(QString::fromUtf8(text));
+        fresh.resize(fresh.sizeHint());
+        EXPECT_EQ(label->size(), fresh.size());
+        EXPECT_EQ(Drawn(*label), Drawn(fresh));
+    };
+    // Twice: the second time, every text is met again in a look already measured.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int message : {static_cast<int>(MESSAGE), small, large})
+            for (const char* text : texts)
+                follows(message, text);
+
+    // A new size for the font: the texts shown at 9 points are measured again at 14.
+    auto* smallLabel = qobject_cast<QLabel*>(ControlWidget(panel, small));
+    follows(small, "Zoom / 128");
+    const QSize at9 = smallLabel->size();
+    SetCtrlAttribute(panel, small, ATTR_TEXT_POINT_SIZE, 14);
+    for (const char* text : texts)
+        follows(small, text);
+    follows(small, "Zoom / 128");
+    EXPECT_GT(smallLabel->width(), at9.width());
+    EXPECT_GT(smallLabel->height(), at9.height());
+
+    // Given a width, the message no longer follows its text.
+    SetCtrlAttribute(panel, small, ATTR_WIDTH, 300);
+    SetCtrlVal(panel, small, "X 1");
+    EXPECT_EQ(smallLabel->width(), 300);
+    SetCtrlVal(panel, small, "Zoom / 128");
+    EXPECT_EQ(smallLabel->width(), 300);
+}
+
+// A text message without a width, made with a text longer than the box a new widget starts
+// with, is drawn in its own font.
+TEST_F(Controls, ALongTextMessageKeepsItsFont) {
+    const int panel = Load(KINDS);
+    const char* text = "A text message much longer than a hundred pixels, at any size";
+    const int message = NewCtrl(panel, CTRL_TEXT_MSG, text, 340, 20);
+    auto* label = qobject_cast<QLabel*>(ControlWidget(panel, message));
+    ASSERT_NE(label, nullptr);
+    int points = 0;
+    GetCtrlAttribute(panel, message, ATTR_TEXT_POINT_SIZE, &points);
+    EXPECT_EQ(label->font().pointSizeF(), points);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(text));
+}
+
+} // namespace
