@@ -722,6 +722,47 @@ TEST_F(Controls, TextMessagesFollowTheirText) {
     EXPECT_EQ(smallLabel->width(), 300);
 }
 
+// The labels above the controls of a copied panel, and its text messages, stand where those of
+// the panel it copies stand, each label as high as Qt measures it: the copy's texts are all met
+// again in the same look. A label's new text moves it as a label measured afresh.
+TEST_F(Controls, ACopiedPanelPlacesItsTextsAsItsSourceDoes) {
+    const int main = Load(MAIN);
+    const int source = Load(KINDS, main);
+    SetCtrlAttribute(source, PORT, ATTR_LABEL_TEXT, "Port série n°2");
+    SetCtrlVal(source, MESSAGE, "Zoom / 128");
+    const int copy = Keep(DuplicatePanel(main, source, "", 90, 25));
+    ASSERT_GT(copy, 0);
+
+    const auto labelOf = [](int panel, int control) -> QLabel* {
+        for (auto* label : PanelWidget(panel)->findChildren<QLabel*>())
+            if (label->buddy() && label->buddy() == ControlWidget(panel, control)) return label;
+        return nullptr;
+    };
+    int placed = 0;
+    for (const int control : {OK, CHECK, SWITCH, PORT, LEVEL, COLOUR, RING, LIST, NAME, NOTES,
+                              MESSAGE, BOX, PROGRESS, READOUT}) {
+        SCOPED_TRACE("control " + std::to_string(control));
+        EXPECT_EQ(ControlWidget(copy, control)->geometry(),
+                  ControlWidget(source, control)->geometry());
+        QLabel* const original = labelOf(source, control);
+        QLabel* const copied = labelOf(copy, control);
+        ASSERT_EQ(copied == nullptr, original == nullptr);
+        if (!copied || copied->text().isEmpty()) continue;
+        ++placed;
+        EXPECT_EQ(copied->geometry(), original->geometry());
+        EXPECT_EQ(copied->height(), copied->sizeHint().height());
+        EXPECT_GE(copied->width(), copied->sizeHint().width());
+    }
+    EXPECT_GE(placed, 5) << "labels with a text";
+
+    QLabel* const port = labelOf(copy, PORT);
+    for (const char* text : {"COM", "Serial port number two, of four", "COM"}) {
+        SetCtrlAttribute(copy, PORT, ATTR_LABEL_TEXT, text);
+        EXPECT_EQ(port->height(), port->sizeHint().height()) << text;
+        EXPECT_GE(port->width(), port->sizeHint().width()) << text;
+    }
+}
+
 // A text message without a width, made with a text longer than the box a new widget starts
 // with, is drawn in its own font.
 TEST_F(Controls, ALongTextMessageKeepsItsFont) {
