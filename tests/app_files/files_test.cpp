@@ -629,6 +629,31 @@ TEST_F(FilesTest, LinesFromOneShortOfItsFieldsToTheLongestTheReaderTakesOpen) {
               (std::vector<double>{0.0, 2.5, 0.0, 0.0, 0.0, 2.75}));
 }
 
+TEST_F(FilesTest, FieldsOfLinesWithWideCharactersAreFoundByCharacterColumn) {
+    ecrire(donnees("WIDE.cfg"), "1\n-1\n0\n0\n"
+                                "1 6 8 1 0 0 0 0 0 0\n"
+                                "0 0 8 0 0 0 0 0 0 0\n"
+                                "0 0 8 0 0 0 0 0 0 0\n"
+                                "0 0 8 0 0 0 0 0 0 0\n"
+                                "0\n0\n0\n3\n0\n1\n2\n");
+    std::string prefixe_large = ligne_donnees(1, {});
+    prefixe_large.replace(12, 3, "µµµ"); // three characters of two bytes each
+    const std::vector<std::string> lignes_fichier = {
+        prefixe_large + " 12.50    -2.25", ligne_donnees(2, {" 13.00°", "   2.50"}),
+        ligne_donnees(3, {"µ12.50", "  3.75"})}; // a field that starts with a letter
+    std::string texte;
+    for (const std::string& ligne : lignes_fichier)
+        texte += ligne + "\r\n";
+    ecrire(donnees("WIDE.dat"), texte);
+
+    ouvrir(donnees("WIDE.dat"));
+
+    ASSERT_EQ(Acq.nb_mesures, 3);
+    EXPECT_EQ(table(), lignes_fichier);
+    EXPECT_EQ(std::vector<double>(point[0], point[0] + 3), (std::vector<double>{12.5, 13.0, 0.0}));
+    EXPECT_EQ(std::vector<double>(point[4], point[4] + 3), (std::vector<double>{-2.25, 2.5, 3.75}));
+}
+
 TEST_F(FilesTest, AConfigurationFileAloneGivesTheSetupWithAnEmptyRecording) {
     voies({{0, 6, 0}});
     mesures(5);
