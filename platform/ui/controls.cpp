@@ -427,7 +427,7 @@ void ApplyColors(Control& control) {
 struct TextLook {
     QString text;
     QFont font;
-    int dpi = 0;
+    qreal dpi = 0; // of the font as measured: the screen it was resolved for
     const QStyle* style = nullptr;
     Qt::TextInteractionFlags interaction;
     Qt::Alignment alignment;
@@ -461,7 +461,7 @@ QSize TextSizeHint(const QLabel& label) {
         return label.sizeHint();
     TextLook look{label.text(),
                   label.font(),
-                  label.logicalDpiY(),
+                  label.fontMetrics().fontDpi(),
                   label.style(),
                   label.textInteractionFlags(),
                   label.alignment(),
