@@ -475,14 +475,6 @@ double ParseLongDecimal(std::string_view text) {
     return strtod_l(std::string(text).c_str(), nullptr, cLocale);
 }
 
-double ParseDecimal(std::string_view text) {
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    double value = 0.0;
-    if (ReadShortDecimal(at, end, value) == Decimal::Short && at == end) return value;
-    return ParseLongDecimal(text);
-}
-
 // Number of characters of the number that starts at the source's position (0 when none): a
 // sign, digits with a decimal point, an exponent. Nothing is consumed.
 template <typename S> std::size_t NumberLength(S& source) {
@@ -519,7 +511,8 @@ bool ReadReal(Source& source, double& result) {
         text.push_back(static_cast<char>(source.Peek()));
         source.Skip();
     }
-    result = ParseDecimal(text);
+    std::size_t read = 0; // the text is that number alone: read whole
+    ScanReal(text, read, result);
     return true;
 }
 

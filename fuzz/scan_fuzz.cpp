@@ -120,13 +120,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every text written stays terminated inside its array.
     for (const auto& text : outputs.texts)
         if (strnlen(text.data(), text.size()) >= text.size()) std::abort();
-    // The format-free number reader reads what %f reads, bit for bit.
+    // The format-free number reader finds a number where %f finds one, and reads from the bytes
+    // it took what the C library reads from them, no more of which the C library would take.
     if (format == "%f") {
+        const std::string_view text(bytes.data(), bytes.size());
         double value = 0.0;
         std::size_t position = 0;
-        const bool read = ScanReal(std::string_view(bytes.data(), bytes.size()), position, value);
-        if (read != (converted == 1) || position > bytes.size()) std::abort();
-        if (read && std::memcmp(&value, &outputs.reals.front(), sizeof value) != 0) std::abort();
+        const bool read = ScanReal(text, position, value);
+        if (read != (converted == 1)) std::abort();
+        if (read) {
+            const std::size_t start = text.find_first_not_of(" \t\r\n");
+            if (start >= position || position > text.size()) std::abort();
+            const std::string number(text.substr(start, position - start + 1)); // and one more
+            char* end = nullptr;
+            const double expected = std::strtod(number.c_str(), &end);
+            if (end != number.c_str() + (position - start)) std::abort();
+            if (std::memcmp(&value, &expected, sizeof value) != 0) std::abort();
+        }
     }
     return 0;
 }
