@@ -1075,7 +1075,8 @@ void PlaceControl(Control& control, int top, int left, int width, int height) {
     CodeChange code;
     control.body->setGeometry(left, top, std::max(0, width), std::max(0, height));
     FitTextToBox(control);
-    if (control.label) {
+    // A label without a text stays hidden (ApplyLabel), and is placed when it gets one.
+    if (control.label && !control.label->text().isEmpty()) {
         const QSize hint = TextSizeHint(*control.label);
         const int labelHeight = hint.height();
         // A list's label is the header of its columns: it starts where the lines' text does.

@@ -763,6 +763,34 @@ TEST_F(Controls, ACopiedPanelPlacesItsTextsAsItsSourceDoes) {
     }
 }
 
+// A control made without a label shows none; given one, the label stands just above the
+// control, as high as Qt measures it, at least as wide as its text; emptied, it is hidden again.
+TEST_F(Controls, ALabelGivenLateStandsAboveItsControl) {
+    const int panel = Load(KINDS);
+    DisplayPanel(panel);
+    const int name = NewCtrl(panel, CTRL_STRING, "", 360, 40);
+    SetCtrlAttribute(panel, name, ATTR_WIDTH, 120);
+    QWidget* const body = ControlWidget(panel, name);
+    QLabel* label = nullptr;
+    for (auto* candidate : PanelWidget(panel)->findChildren<QLabel*>())
+        if (candidate->buddy() == body) label = candidate;
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isVisible());
+
+    for (const char* text : {"Name", "A name much longer than its control"}) {
+        SCOPED_TRACE(text);
+        SetCtrlAttribute(panel, name, ATTR_LABEL_TEXT, text);
+        PumpEvents();
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->height(), label->sizeHint().height());
+        EXPECT_EQ(label->geometry().bottom(), body->y() - 2);
+        EXPECT_EQ(label->x(), body->x());
+        EXPECT_EQ(label->width(), std::max(body->width(), label->sizeHint().width()));
+    }
+    SetCtrlAttribute(panel, name, ATTR_LABEL_TEXT, "");
+    EXPECT_FALSE(label->isVisible());
+}
+
 // A text message without a width, made with a text longer than the box a new widget starts
 // with, is drawn in its own font.
 TEST_F(Controls, ALongTextMessageKeepsItsFont) {
