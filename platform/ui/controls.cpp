@@ -491,21 +491,15 @@ QSize NaturalSize(const QWidget& body) {
 // The smallest size a text is drawn at, whatever the room.
 constexpr double kSmallestTextPoints = 7.0;
 
-// A text message with a size of its own draws its text whole: when the text does not fit
-// the box at the control's font, it is drawn smaller, down to a legible size. The control's
-// font (what ATTR_TEXT_POINT_SIZE reads) stays as set.
-void FitTextToBox(Control& control) {
-    auto* label = qobject_cast<QLabel*>(control.body);
-    if (control.kind != CTRL_TEXT_MSG || control.autoSize || !label) return;
-    QFont font = control.font;
-    const QString& text = label->text();
+// The point size at which `text` fits a box of `box` pixels with `frame` pixels of frame and
+// margin: the font's own, or half a point smaller at each step down to a legible size.
+qreal FittedPointSize(const QFont& font, const QString& text, QSize box, int frame) {
     const auto fits = [&](const QFont& candidate) {
         const QFontMetrics metrics(candidate);
-        const int frame = 2 * label->frameWidth() + 2 * label->margin();
         // A quick answer first, without shaping the text (a progress popup's text changes a
         // hundred times, the LCD view's at each reading): one line of plain characters whose
         // advances add up, with a tenth and two pixels to spare, to no more than the box.
-        if (metrics.height() + frame <= label->height()) {
+        if (metrics.height() + frame <= box.height()) {
             int advances = 0;
             bool plain = true;
             for (const QChar c : text) {
@@ -513,14 +507,56 @@ void FitTextToBox(Control& control) {
                 if (!plain) break;
                 advances += metrics.horizontalAdvance(c);
             }
-            if (plain && advances + advances / 10 + 2 + frame <= label->width()) return true;
+            if (plain && advances + advances / 10 + 2 + frame <= box.width()) return true;
         }
         const QSize needed = metrics.size(0, text);
-        return needed.width() + frame <= label->width() &&
-               needed.height() + frame <= label->height();
+        return needed.width() + frame <= box.width() && needed.height() + frame <= box.height();
     };
-    while (!fits(font) && font.pointSizeF() - 0.5 >= kSmallestTextPoints)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+    QFont candidate = font;
+    while (!fits(candidate) && candidate.pointSizeF() - 0.5 >= kSmallestTextPoints)
+        candidate.setPointSizeF(candidate.pointSizeF() - 0.5);
+    return candidate.pointSizeF();
+}
+
+// What FittedPointSize depends on. The fit is worked out once per text, font and box: each
+// graph window shows the same zoom texts in the same box, each LCD view the same labels.
+struct TextInBox {
+    QString text;
+    QFont font;
+    qreal dpi = 0; // of the font as measured
+    QSize box;
+    int frame = 0;
+
+    bool operator==(const TextInBox&) const = default;
+};
+
+struct TextInBoxHash {
+    std::size_t operator()(const TextInBox& fit) const noexcept {
+        return qHashMulti(0, fit.text, fit.font, fit.dpi, fit.box.width(), fit.box.height(),
+                          fit.frame);
+    }
+};
+
+// Enough for the texts of every window; past it (a view's readings), the fits start again.
+constexpr std::size_t kTextFitsKept = 512;
+
+// A text message with a size of its own draws its text whole: when the text does not fit
+// the box at the control's font, it is drawn smaller, down to a legible size. The control's
+// font (what ATTR_TEXT_POINT_SIZE reads) stays as set.
+void FitTextToBox(Control& control) {
+    auto* label = qobject_cast<QLabel*>(control.body);
+    if (control.kind != CTRL_TEXT_MSG || control.autoSize || !label) return;
+    TextInBox fit{label->text(), control.font, QFontMetrics(control.font).fontDpi(), label->size(),
+                  2 * label->frameWidth() + 2 * label->margin()};
+    static std::unordered_map<TextInBox, qreal, TextInBoxHash> fitted;
+    auto found = fitted.find(fit);
+    if (found == fitted.end()) {
+        if (fitted.size() >= kTextFitsKept) fitted.clear();
+        const qreal points = FittedPointSize(fit.font, fit.text, fit.box, fit.frame);
+        found = fitted.emplace(std::move(fit), points).first;
+    }
+    QFont font = control.font;
+    if (found->second != font.pointSizeF()) font.setPointSizeF(found->second);
     if (label->font() != font) label->setFont(font);
 }
 

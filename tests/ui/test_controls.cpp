@@ -16,6 +16,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -789,6 +791,50 @@ TEST_F(Controls, ALabelGivenLateStandsAboveItsControl) {
     }
     SetCtrlAttribute(panel, name, ATTR_LABEL_TEXT, "");
     EXPECT_FALSE(label->isVisible());
+}
+
+// A text message with a size of its own is drawn at the largest half-point size, from its
+// font's own down to 7 points, at which its text fits its box; the same text in the same box
+// and font is drawn at the same size, met again or in another message, and a new box or font
+// size fits it again.
+TEST_F(Controls, TextMessagesOfTheirOwnSizeFitEachTextAgain) {
+    const int panel = Load(KINDS);
+    DisplayPanel(panel);
+    const int first = NewCtrl(panel, CTRL_TEXT_MSG, "", 340, 20);
+    const int second = NewCtrl(panel, CTRL_TEXT_MSG, "", 370, 20);
+    const char* const texts[] = {"X 1", "/ 20", "229.87 V", "Größe °C", "two\nlines"};
+    std::map<std::tuple<std::string, int, int>, qreal> drawnAt;
+
+    const auto fitted = [&](int message, const char* text, int points, int width) {
+        SCOPED_TRACE(std::string("control ") + std::to_string(message) + " \"" + text + "\" " +
+                     std::to_string(points) + " pt, " + std::to_string(width) + " px");
+        SetCtrlAttribute(panel, message, ATTR_TEXT_POINT_SIZE, points);
+        SetCtrlAttribute(panel, message, ATTR_WIDTH, width);
+        SetCtrlAttribute(panel, message, ATTR_HEIGHT, 2 * points + 4);
+        SetCtrlVal(panel, message, text);
+        auto* label = qobject_cast<QLabel*>(ControlWidget(panel, message));
+        ASSERT_NE(label, nullptr);
+        const QString shown = QString::fromUtf8(text);
+        const int frame = 2 * label->frameWidth() + 2 * label->margin();
+        const auto fits = [&](qreal size) {
+            QFont font = label->font();
+            font.setPointSizeF(size);
+            const QSize needed = QFontMetrics(font).size(0, shown);
+            return needed.width() + frame <= label->width() &&
+                   needed.height() + frame <= label->height();
+        };
+        const qreal size = label->font().pointSizeF();
+        EXPECT_TRUE(size == 7.0 || fits(size)) << size;
+        EXPECT_TRUE(size == points || !fits(size + 0.5)) << size;
+        const auto [known, added] = drawnAt.try_emplace({text, points, width}, size);
+        EXPECT_EQ(known->second, size) << "drawn at another size before";
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int message : {first, second})
+            for (const int points : {9, 16})
+                for (const int width : {30, 60, 200})
+                    for (const char* text : texts)
+                        fitted(message, text, points, width);
 }
 
 // A text message without a width, made with a text longer than the box a new widget starts
