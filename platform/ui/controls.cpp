@@ -419,9 +419,28 @@ void ApplyColors(Control& control) {
     }
 }
 
+// Values worked out once per key, at most `kept` of them: past that, they start again.
+template <typename Key, typename Value, typename Hash> class MeasuredOnce {
+  public:
+    explicit MeasuredOnce(std::size_t kept) : kept_(kept) {}
+
+    template <typename Measure> Value get(Key key, Measure measure) {
+        if (const auto found = values_.find(key); found != values_.end()) return found->second;
+        if (values_.size() >= kept_) values_.clear();
+        Value value = measure(key);
+        values_.emplace(std::move(key), value);
+        return value;
+    }
+
+  private:
+    std::size_t kept_;
+    std::unordered_map<Key, Value, Hash> values_;
+};
+
 // What QLabel::sizeHint gives for a plain-text label, measured once per look: every panel
-// loaded or duplicated shows the same labels in the same fonts, and each graph window the same
-// zoom texts at each step, while QLabel lays its text out three times for each new hint. The
+// loaded or duplicated shows the same labels in the same fonts, and a text message that follows
+// its text comes back to the same texts (a zoom factor at each step), while QLabel lays its
+// text out three times for each new hint. The
 // look holds everything that hint depends on (see QLabelPrivate::sizeForWidth); a label whose
 // text may be markup, a subclass, or a label without text is measured each time.
 struct TextLook {
@@ -474,12 +493,8 @@ QSize TextSizeHint(const QLabel& label) {
                   label.contentsMargins(),
                   label.minimumSize(),
                   label.maximumWidth()};
-    static std::unordered_map<TextLook, QSize, TextLookHash> measured;
-    if (const auto found = measured.find(look); found != measured.end()) return found->second;
-    if (measured.size() >= kTextLooksKept) measured.clear();
-    const QSize size = label.sizeHint();
-    measured.emplace(std::move(look), size);
-    return size;
+    static MeasuredOnce<TextLook, QSize, TextLookHash> measured(kTextLooksKept);
+    return measured.get(std::move(look), [&](const TextLook&) { return label.sizeHint(); });
 }
 
 // A control's size with its text: a label's as it is measured once per look.
@@ -548,15 +563,12 @@ void FitTextToBox(Control& control) {
     if (control.kind != CTRL_TEXT_MSG || control.autoSize || !label) return;
     TextInBox fit{label->text(), control.font, QFontMetrics(control.font).fontDpi(), label->size(),
                   2 * label->frameWidth() + 2 * label->margin()};
-    static std::unordered_map<TextInBox, qreal, TextInBoxHash> fitted;
-    auto found = fitted.find(fit);
-    if (found == fitted.end()) {
-        if (fitted.size() >= kTextFitsKept) fitted.clear();
-        const qreal points = FittedPointSize(fit.font, fit.text, fit.box, fit.frame);
-        found = fitted.emplace(std::move(fit), points).first;
-    }
+    static MeasuredOnce<TextInBox, qreal, TextInBoxHash> fitted(kTextFitsKept);
+    const qreal points = fitted.get(std::move(fit), [](const TextInBox& key) {
+        return FittedPointSize(key.font, key.text, key.box, key.frame);
+    });
     QFont font = control.font;
-    if (found->second != font.pointSizeF()) font.setPointSizeF(found->second);
+    if (points != font.pointSizeF()) font.setPointSizeF(points);
     if (label->font() != font) label->setFont(font);
 }
 
