@@ -184,14 +184,19 @@ int caracteres_gardes(std::string_view ligne) {
 }
 
 bool tout_ascii(std::string_view texte) {
-    // Eight bytes at a time: a byte with its high bit set, or a zero byte, in the word.
+    // Four words at a time: a byte with its high bit set, or a zero byte, in one of them (the
+    // zero test may also mark bytes above a zero byte, never a word without one).
     constexpr std::uint64_t kUns = 0x0101010101010101u;
     constexpr std::uint64_t kHauts = 0x8080808080808080u;
+    constexpr std::size_t kBloc = 4 * sizeof(std::uint64_t);
     std::size_t k = 0;
-    for (; k + sizeof(std::uint64_t) <= texte.size(); k += sizeof(std::uint64_t)) {
-        std::uint64_t mot;
-        std::memcpy(&mot, texte.data() + k, sizeof mot);
-        if ((mot & kHauts) != 0 || ((mot - kUns) & ~mot & kHauts) != 0) return false;
+    for (; k + kBloc <= texte.size(); k += kBloc) {
+        std::uint64_t mots[4];
+        std::memcpy(mots, texte.data() + k, kBloc);
+        std::uint64_t marques = 0;
+        for (const std::uint64_t mot : mots)
+            marques |= mot | ((mot - kUns) & ~mot);
+        if ((marques & kHauts) != 0) return false;
     }
     return std::all_of(texte.begin() + static_cast<std::ptrdiff_t>(k), texte.end(),
                        [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });

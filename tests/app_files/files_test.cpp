@@ -853,6 +853,8 @@ TEST_F(FilesTest, ABadFileIsRefusedAndTheRecordingStaysAsItWas) {
         {"a NUL byte, which the table cannot keep", configuration_bonne,
          ligne + "\n" + ligne + std::string(1, '\0') + "x\n", donnees("BAD.dat"), "Error n° -107",
          "Invalid format file\n"},
+        {"a NUL byte first", configuration_bonne, '\0' + ligne.substr(1) + "\n" + ligne + "\n",
+         donnees("BAD.dat"), "Error n° -107", "Invalid format file\n"},
         {"a byte that is not UTF-8 (a Latin-1 micro sign)", configuration_bonne,
          ligne + "\xB5" + "\n" + ligne + "\n", donnees("BAD.dat"), "Error n° -107",
          "Invalid format file\n"},
