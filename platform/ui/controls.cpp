@@ -463,10 +463,13 @@ struct TextLook {
     bool operator==(const TextLook&) const = default;
 };
 
+// A font's size stands for it in the hashes (hashing a font reads its families each time);
+// looks that hash alike are compared whole.
 struct TextLookHash {
     std::size_t operator()(const TextLook& look) const noexcept {
-        return qHashMulti(0, look.text, look.font, look.dpi, look.style, look.margin, look.indent,
-                          look.frameWidth, look.minimum.width(), look.minimum.height());
+        return qHashMulti(0, look.text, look.font.pointSizeF(), look.dpi, look.style, look.margin,
+                          look.indent, look.frameWidth, look.minimum.width(),
+                          look.minimum.height());
     }
 };
 
@@ -547,8 +550,8 @@ struct TextInBox {
 
 struct TextInBoxHash {
     std::size_t operator()(const TextInBox& fit) const noexcept {
-        return qHashMulti(0, fit.text, fit.font, fit.dpi, fit.box.width(), fit.box.height(),
-                          fit.frame);
+        return qHashMulti(0, fit.text, fit.font.pointSizeF(), fit.dpi, fit.box.width(),
+                          fit.box.height(), fit.frame);
     }
 };
 
