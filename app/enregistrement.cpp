@@ -380,7 +380,7 @@ void appliquer_configuration(const Enregistrement& e) {
 void appliquer_lignes(const Enregistrement& e) {
     const int donnees = Info[0].panel;
     const int n = static_cast<int>(e.lignes.size());
-    AppendListItems(donnees, DONNEES_LISTE, e.lignes, 0);
+    AppendListItems(donnees, DONNEES_LISTE, e.lignes, 0, e.lignes_ascii);
     for (int l = 0; l < n; ++l) {
         const std::string_view texte = e.lignes[static_cast<std::size_t>(l)];
         int colonne = kLongPrefixeLigne;

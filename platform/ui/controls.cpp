@@ -1601,7 +1601,7 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
 }
 
 int AppendListItems(int panel, int control, std::span<const std::string_view> labels,
-                    int firstValue) {
+                    int firstValue, bool ascii) {
     Control* target = nullptr;
     if (const int error = SetListCheck(panel, control, &target)) return error;
     const int count = ItemCount(*target);
@@ -1611,9 +1611,15 @@ int AppendListItems(int panel, int control, std::span<const std::string_view> la
     std::vector<ListItem> items;
     items.reserve(labels.size());
     for (std::size_t k = 0; k < labels.size(); ++k) {
-        const std::string_view label = labels[k].substr(0, labels[k].find('\0'));
-        items.push_back({QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
-                         firstValue + static_cast<int>(k)});
+        std::string_view label = labels[k];
+        QString text;
+        if (ascii) {
+            text = QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
+        } else {
+            label = label.substr(0, label.find('\0'));
+            text = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+        }
+        items.push_back({std::move(text), firstValue + static_cast<int>(k)});
     }
     if (target->kind == CTRL_RING) {
         for (ListItem& item : items)

@@ -292,6 +292,18 @@ TEST_P(ListKinds, AppendingInOneStepIsAppendingOneByOne) {
     }
     EXPECT_NE(state().find("x=7 °é=8 =9 ab=10 "), std::string::npos) << state();
     EXPECT_EQ(AppendListItems(panel, OK, labels, 0), UIE_NOT_SUPPORTED);
+
+    // Labels that the caller knows are ASCII without a NUL make the same items.
+    const std::vector<std::string_view> ascii = {"x", "", "    1 12-17-2026 00:00:01  -2.25",
+                                                 "~\t}"};
+    std::string asUtf8;
+    for (bool known : {false, true}) {
+        ClearListCtrl(panel, list);
+        ASSERT_EQ(AppendListItems(panel, list, ascii, 3, known), 0);
+        if (!known) asUtf8 = state();
+    }
+    EXPECT_EQ(state(), asUtf8);
+    EXPECT_EQ(asUtf8, "x=3 =4     1 12-17-2026 00:00:01  -2.25=5 ~\t}=6 selected 0");
 }
 
 TEST_P(ListKinds, ManyLabelsReadInOneStepAreTheLabelsReadOneByOne) {
