@@ -440,9 +440,9 @@ template <typename Key, typename Value, typename Hash> class MeasuredOnce {
 // What QLabel::sizeHint gives for a plain-text label, measured once per look: every panel
 // loaded or duplicated shows the same labels in the same fonts, and a text message that follows
 // its text comes back to the same texts (a zoom factor at each step), while QLabel lays its
-// text out three times for each new hint. The
-// look holds everything that hint depends on (see QLabelPrivate::sizeForWidth); a label whose
-// text may be markup, a subclass, or a label without text is measured each time.
+// text out three times for each new hint. The look holds everything that hint depends on (see
+// QLabelPrivate::sizeForWidth); a label whose text may be markup, a subclass, or a label
+// without text is measured each time.
 struct TextLook {
     QString text;
     QFont font;
