@@ -1751,16 +1751,23 @@ int AppendListLabels(int panel, int control, int index, int count, std::string_v
     const int items = ItemCount(*target);
     if (index < 0 || count < 0 || index > items || count > items - index)
         return UIE_INDEX_OUT_OF_RANGE;
-    // Each label straight into the text, without a copy of its own; a lone surrogate becomes
-    // U+FFFD, as QString::toUtf8 makes it.
+    // Each label is converted in a buffer used again for the next, so that the text grows only
+    // by the bytes written (not by the room the widest conversion could need, zeroed first); a
+    // lone surrogate becomes U+FFFD, as QString::toUtf8 makes it.
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    for (int k = index; k < index + count; ++k) {
-        const QString label = ItemLabel(*target, k);
-        const std::size_t before = text.size();
-        text.resize(before + static_cast<std::size_t>(utf8.requiredSpace(label.size())));
-        char* end = utf8.appendToBuffer(text.data() + before, label);
-        text.resize(static_cast<std::size_t>(end - text.data()));
+    std::string converted;
+    const auto append = [&](QStringView label) {
+        const auto room = static_cast<std::size_t>(utf8.requiredSpace(label.size()));
+        if (converted.size() < room) converted.resize(room);
+        const char* end = utf8.appendToBuffer(converted.data(), label);
+        text.append(converted.data(), static_cast<std::size_t>(end - converted.data()));
         text.append(ending);
+    };
+    for (int k = index; k < index + count; ++k) {
+        if (target->kind == CTRL_RING)
+            append(ItemLabel(*target, k));
+        else
+            append(target->listModel->items()[static_cast<std::size_t>(k)].label);
     }
     return 0;
 }
