@@ -8,7 +8,6 @@
 #include "callbacks.h"
 #include "enregistrement.h"
 #include "fenetre.h"
-#include "fichiers.h"
 #include "fmt.h"
 #include "first_start_settings.h"
 #include "kavlor.h"
@@ -34,7 +33,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>

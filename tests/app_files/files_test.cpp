@@ -59,6 +59,29 @@ void ecrire(const fs::path& chemin, const std::string& texte) {
     std::ofstream(chemin, std::ios::binary) << texte;
 }
 
+// The lines of a file, each ended by CR LF.
+void ecrire_lignes(const fs::path& chemin, const std::vector<std::string>& lignes) {
+    std::string texte;
+    for (const std::string& ligne : lignes)
+        texte += ligne + "\r\n";
+    ecrire(chemin, texte);
+}
+
+// A configuration file of CH1 alone (function 6, with its second display) and n readings at
+// the x positions 0 to n-1.
+std::string configuration_ch1(int n) {
+    std::string texte = "1\n-1\n0\n0\n"
+                        "1 6 8 1 0 0 0 0 0 0\n"
+                        "0 0 8 0 0 0 0 0 0 0\n"
+                        "0 0 8 0 0 0 0 0 0 0\n"
+                        "0 0 8 0 0 0 0 0 0 0\n"
+                        "0\n0\n0\n" +
+                        std::to_string(n) + "\n";
+    for (int x = 0; x < n; ++x)
+        texte += std::to_string(x) + "\n";
+    return texte;
+}
+
 // The value text of a field as the instrument shows it: six characters.
 std::string texte_valeur(double valeur) {
     std::string texte;
@@ -599,12 +622,7 @@ TEST_F(FilesTest, FieldsGoToTheArraysOfTheDisplaysInUse) {
 }
 
 TEST_F(FilesTest, LinesFromOneShortOfItsFieldsToTheLongestTheReaderTakesOpen) {
-    ecrire(donnees("EDGE.cfg"), "1\n-1\n0\n0\n"
-                                "1 6 8 1 0 0 0 0 0 0\n"
-                                "0 0 8 0 0 0 0 0 0 0\n"
-                                "0 0 8 0 0 0 0 0 0 0\n"
-                                "0 0 8 0 0 0 0 0 0 0\n"
-                                "0\n0\n0\n6\n0\n1\n2\n3\n4\n5\n");
+    ecrire(donnees("EDGE.cfg"), configuration_ch1(6));
     const std::string prefixe = ligne_donnees(1, {});
     const std::vector<std::string> lignes_fichier = {
         prefixe + " 12.50>",                                          // as an import writes
@@ -613,10 +631,7 @@ TEST_F(FilesTest, LinesFromOneShortOfItsFieldsToTheLongestTheReaderTakesOpen) {
         prefixe + " 13.50   xx",                                      // no number in a field
         "    5 03",                                                   // shorter than the prefix
         prefixe + std::string(9, ' ') + "  2.75"}; // a blank field, then the next one's number
-    std::string texte;
-    for (const std::string& ligne : lignes_fichier)
-        texte += ligne + "\r\n";
-    ecrire(donnees("EDGE.dat"), texte);
+    ecrire_lignes(donnees("EDGE.dat"), lignes_fichier);
 
     ouvrir(donnees("EDGE.dat"));
 
@@ -630,21 +645,13 @@ TEST_F(FilesTest, LinesFromOneShortOfItsFieldsToTheLongestTheReaderTakesOpen) {
 }
 
 TEST_F(FilesTest, FieldsOfLinesWithWideCharactersAreFoundByCharacterColumn) {
-    ecrire(donnees("WIDE.cfg"), "1\n-1\n0\n0\n"
-                                "1 6 8 1 0 0 0 0 0 0\n"
-                                "0 0 8 0 0 0 0 0 0 0\n"
-                                "0 0 8 0 0 0 0 0 0 0\n"
-                                "0 0 8 0 0 0 0 0 0 0\n"
-                                "0\n0\n0\n3\n0\n1\n2\n");
+    ecrire(donnees("WIDE.cfg"), configuration_ch1(3));
     std::string prefixe_large = ligne_donnees(1, {});
     prefixe_large.replace(12, 3, "µµµ"); // three characters of two bytes each
     const std::vector<std::string> lignes_fichier = {
         prefixe_large + " 12.50    -2.25", ligne_donnees(2, {" 13.00°", "   2.50"}),
         ligne_donnees(3, {"µ12.50", "  3.75"})}; // a field that starts with a letter
-    std::string texte;
-    for (const std::string& ligne : lignes_fichier)
-        texte += ligne + "\r\n";
-    ecrire(donnees("WIDE.dat"), texte);
+    ecrire_lignes(donnees("WIDE.dat"), lignes_fichier);
 
     ouvrir(donnees("WIDE.dat"));
 
