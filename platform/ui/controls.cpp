@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QByteArrayView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QStringEncoder>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -38,13 +38,34 @@ namespace ui_detail {
 // The list model
 // ---------------------------------------------------------------------------------------
 
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+} // namespace
+
+std::string ListLabel(std::string_view utf8) {
+    const QByteArrayView bytes(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (bytes.isValidUtf8() && !utf8.starts_with(kByteOrderMark)) return std::string(utf8);
+    return QString::fromUtf8(bytes).toStdString();
+}
+
+QString ListLabelText(std::string_view label) {
+    // A kept label begins with a byte order mark only when its text did (one that followed the
+    // mark QString::fromUtf8 dropped): read here, it would be dropped again.
+    qsizetype marks = 0;
+    for (; label.starts_with(kByteOrderMark); ++marks)
+        label.remove_prefix(kByteOrderMark.size());
+    QString text = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+    if (marks > 0) text.prepend(QString(marks, QChar(0xFEFF)));
+    return text;
+}
+
 int ItemListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(items_.size());
 }
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(items_.size())) return {};
-    if (role == Qt::DisplayRole) return items_[index.row()].label;
+    if (role == Qt::DisplayRole) return ListLabelText(items_[index.row()].label);
     if (role == Qt::UserRole) return items_[index.row()].value;
     return {};
 }
@@ -59,8 +80,11 @@ void ItemListModel::append(std::vector<ListItem> items) {
     if (items.empty()) return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
-    items_.insert(items_.end(), std::make_move_iterator(items.begin()),
-                  std::make_move_iterator(items.end()));
+    if (items_.empty())
+        items_ = std::move(items); // a file's lines into a cleared table: taken whole
+    else
+        items_.insert(items_.end(), std::make_move_iterator(items.begin()),
+                      std::make_move_iterator(items.end()));
     endInsertRows();
 }
 
@@ -384,7 +408,7 @@ int ItemValue(const Control& control, int index) {
 
 QString ItemLabel(const Control& control, int index) {
     if (control.kind == CTRL_RING) return ComboOf(control)->itemText(index);
-    return control.listModel->items()[index].label;
+    return ListLabelText(control.listModel->items()[index].label);
 }
 
 void ApplyColors(Control& control) {
@@ -990,7 +1014,8 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
             if (control->kind == CTRL_RING)
                 ComboOf(*control)->addItem(label, itemValue);
             else
-                control->listModel->insert(control->listModel->rowCount(), {label, itemValue});
+                control->listModel->insert(control->listModel->rowCount(),
+                                           {label.toStdString(), itemValue});
         }
         if (ItemCount(*control) > 0) SelectIndex(*control, 0);
     }
@@ -1592,7 +1617,7 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
         ComboOf(*target)->insertItem(index, FromUtf8(label), value);
         return 0;
     }
-    target->listModel->insert(index, {FromUtf8(label), value});
+    target->listModel->insert(index, {ListLabel(label ? label : ""), value});
     // A list that was empty selects its first item, as a ring does; the selected item
     // stays selected when items go in before it.
     const int selected = target->listSelection;
@@ -1608,24 +1633,25 @@ int AppendListItems(int panel, int control, std::span<const std::string_view> la
     const auto room = static_cast<std::size_t>(INT_MAX - std::max(count, firstValue));
     if (firstValue < 0 || labels.size() > room) return UIE_INDEX_OUT_OF_RANGE;
     CodeChange code;
-    std::vector<ListItem> items;
-    items.reserve(labels.size());
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        std::string_view label = labels[k];
-        QString text;
-        if (ascii) {
-            text = QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
-        } else {
-            label = label.substr(0, label.find('\0'));
-            text = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
-        }
-        items.push_back({std::move(text), firstValue + static_cast<int>(k)});
-    }
+    const auto labelAt = [&](std::size_t k) {
+        const std::string_view label = labels[k];
+        return ascii ? label : label.substr(0, label.find('\0'));
+    };
     if (target->kind == CTRL_RING) {
-        for (ListItem& item : items)
-            ComboOf(*target)->addItem(item.label, item.value);
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            const std::string_view label = labelAt(k);
+            ComboOf(*target)->addItem(
+                QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
+                firstValue + static_cast<int>(k));
+        }
         return 0;
     }
+    // ASCII labels are kept as they come, with no look at their bytes.
+    std::vector<ListItem> items;
+    items.reserve(labels.size());
+    for (std::size_t k = 0; k < labels.size(); ++k)
+        items.push_back({ascii ? std::string(labels[k]) : ListLabel(labelAt(k)),
+                         firstValue + static_cast<int>(k)});
     target->listModel->append(std::move(items));
     // A list that was empty selects its first item; appending never moves the selection.
     if (count == 0 && !labels.empty()) SelectIndex(*target, 0);
@@ -1641,7 +1667,7 @@ int ReplaceListItem(int panel, int control, int index, const char* label, int va
         ComboOf(*target)->setItemText(index, FromUtf8(label));
         ComboOf(*target)->setItemData(index, value);
     } else {
-        target->listModel->replace(index, {FromUtf8(label), value});
+        target->listModel->replace(index, {ListLabel(label ? label : ""), value});
     }
     return 0;
 }
@@ -1740,7 +1766,10 @@ int GetLabelFromIndex(int panel, int control, int index, std::string& label) {
     Control* target = nullptr;
     if (const int error = SetListCheck(panel, control, &target)) return error;
     if (index < 0 || index >= ItemCount(*target)) return UIE_INDEX_OUT_OF_RANGE;
-    label = ItemLabel(*target, index).toStdString();
+    if (target->kind == CTRL_RING)
+        label = ItemLabel(*target, index).toStdString();
+    else
+        label = target->listModel->items()[static_cast<std::size_t>(index)].label;
     return 0;
 }
 
@@ -1751,23 +1780,12 @@ int AppendListLabels(int panel, int control, int index, int count, std::string_v
     const int items = ItemCount(*target);
     if (index < 0 || count < 0 || index > items || count > items - index)
         return UIE_INDEX_OUT_OF_RANGE;
-    // Each label is converted in a buffer used again for the next, so that the text grows only
-    // by the bytes written (not by the room the widest conversion could need, zeroed first); a
-    // lone surrogate becomes U+FFFD, as QString::toUtf8 makes it.
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    std::string converted;
-    const auto append = [&](QStringView label) {
-        const auto room = static_cast<std::size_t>(utf8.requiredSpace(label.size()));
-        if (converted.size() < room) converted.resize(room);
-        const char* end = utf8.appendToBuffer(converted.data(), label);
-        text.append(converted.data(), static_cast<std::size_t>(end - converted.data()));
-        text.append(ending);
-    };
     for (int k = index; k < index + count; ++k) {
         if (target->kind == CTRL_RING)
-            append(ItemLabel(*target, k));
+            text.append(ItemLabel(*target, k).toStdString());
         else
-            append(target->listModel->items()[static_cast<std::size_t>(k)].label);
+            text.append(target->listModel->items()[static_cast<std::size_t>(k)].label);
+        text.append(ending);
     }
     return 0;
 }

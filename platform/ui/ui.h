@@ -252,7 +252,7 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
 // Appends the labels in one step, as InsertListItem with VAL_APPEND would one by one, with the
 // values firstValue, firstValue + 1, ... (a label ends at its first NUL, as a C string does).
 // `ascii`: the caller has checked that every label is ASCII without a NUL byte, so the labels
-// are taken whole and converted as the single bytes they are.
+// are taken whole, as they are.
 int AppendListItems(int panel, int control, std::span<const std::string_view> labels,
                     int firstValue, bool ascii = false);
 int ReplaceListItem(int panel, int control, int index, const char* label, int value);

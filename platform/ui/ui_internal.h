@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui_detail {
@@ -35,10 +36,20 @@ namespace ui_detail {
 inline constexpr const char* kPanelProperty = "kavlorPanel";
 inline constexpr const char* kControlProperty = "kavlorControl";
 
+// A list box item's label is kept as UTF-8, the bytes the program reads back and saves, and made
+// a QString only where one is asked for (the view asks for the rows it draws). The bytes are
+// those QString::toUtf8 gives of the label as Qt reads it (see ListLabel).
 struct ListItem {
-    QString label;
+    std::string label;
     int value = 0;
 };
+
+// The UTF-8 bytes of a list label as Qt reads the given bytes: kept as they are when Qt would
+// give them back unchanged, a malformed sequence made U+FFFD and a leading byte order mark
+// dropped otherwise, as QString::fromUtf8 does.
+std::string ListLabel(std::string_view utf8);
+// The label as Qt shows it.
+QString ListLabelText(std::string_view label);
 
 // The items of a list box: a flat model that appends in constant time, so that the data
 // table of 30000 lines stays fast.

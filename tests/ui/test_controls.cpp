@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -336,6 +337,98 @@ TEST_P(ListKinds, ManyLabelsReadInOneStepAreTheLabelsReadOneByOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RingAndListBox, ListKinds, ::testing::Values(RING, LIST));
+
+// A list item as read back: whole, into a small buffer, and as its view shows it (UTF-8).
+struct Item {
+    std::string whole, bounded, shown;
+    bool operator==(const Item&) const = default;
+};
+void PrintTo(const Item& item, std::ostream* out) {
+    *out << "{" << ::testing::PrintToString(item.whole) << ", "
+         << ::testing::PrintToString(item.bounded) << ", " << ::testing::PrintToString(item.shown)
+         << "}";
+}
+
+// A ring holds its labels as Qt texts, a list box as the UTF-8 bytes read back: for any bytes
+// given (malformed UTF-8 made U+FFFD, a leading byte order mark dropped as Qt drops it), both
+// read back and show the same, whether the items were inserted, appended, replaced or copied
+// with their panel.
+TEST_F(Controls, AListBoxReadsBackAndShowsWhatARingDoes) {
+    const int main = Load(MAIN);
+    const int panel = Load(KINDS, main);
+    const std::vector<std::string_view> labels = {"N°",
+                                                  "Température élevée",
+                                                  "€ 5",
+                                                  "\xF0\x9F\x94\x8C",
+                                                  "",
+                                                  "Ü",
+                                                  "a\xFF"
+                                                  "b",
+                                                  "\xC0\xAF",     // overlong
+                                                  "\xED\xA0\x80", // a surrogate
+                                                  "\xE2\x82",     // cut short
+                                                  "\xEF\xBB\xBF"  // a byte order mark first...
+                                                  "x",
+                                                  "\xEF\xBB\xBF\xEF\xBB\xBF" // ...two of them...
+                                                  "y",
+                                                  "z\xEF\xBB\xBF"}; // ...one inside
+    const auto read = [](int panel, int control) {
+        std::vector<Item> items;
+        int count = 0;
+        GetNumListItems(panel, control, &count);
+        QWidget* body = ControlWidget(panel, control);
+        for (int at = 0; at < count; ++at) {
+            Item item;
+            char bounded[6];
+            GetLabelFromIndex(panel, control, at, item.whole);
+            GetLabelFromIndex(panel, control, at, bounded);
+            item.bounded = bounded;
+            QString shown;
+            if (auto* ring = qobject_cast<QComboBox*>(body))
+                shown = ring->itemText(at);
+            else
+                shown = qobject_cast<QListView*>(body)->model()->index(at, 0).data().toString();
+            item.shown = shown.toStdString();
+            items.push_back(item);
+        }
+        std::string together;
+        AppendListLabels(panel, control, 0, count, "|", together);
+        items.push_back({together, "", ""});
+        return items;
+    };
+    for (const char* way : {"inserted", "appended", "replaced"}) {
+        SCOPED_TRACE(way);
+        for (int list : {RING, LIST}) {
+            ClearListCtrl(panel, list);
+            if (way == std::string_view("appended")) {
+                ASSERT_EQ(AppendListItems(panel, list, labels, 0), 0);
+                continue;
+            }
+            for (int k = static_cast<int>(labels.size()) - 1; k >= 0; --k) {
+                const std::string label(labels[static_cast<std::size_t>(k)]);
+                const bool replaced = way == std::string_view("replaced");
+                ASSERT_EQ(InsertListItem(panel, list, 0, replaced ? "?" : label.c_str(), k), 0);
+                if (replaced) {
+                    ASSERT_EQ(ReplaceListItem(panel, list, 0, label.c_str(), k), 0);
+                }
+            }
+        }
+        const std::vector<Item> ring = read(panel, RING);
+        EXPECT_EQ(read(panel, LIST), ring);
+        ASSERT_EQ(ring.size(), labels.size() + 1);
+        EXPECT_EQ(ring[0].whole, "N°");
+        EXPECT_EQ(ring[1].bounded, "Temp") << "a character is never cut in two";
+        EXPECT_EQ(ring[6].whole, "a\xEF\xBF\xBD"
+                                 "b");
+        EXPECT_EQ(ring[10].whole, "x");
+        EXPECT_EQ(ring[11].whole, "\xEF\xBB\xBFy");
+        EXPECT_EQ(ring[11].shown, "\xEF\xBB\xBFy");
+        EXPECT_EQ(ring[12].whole, "z\xEF\xBB\xBF");
+    }
+    const int copy = Keep(DuplicatePanel(main, panel, "", 0, 0));
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(read(copy, LIST), read(panel, RING));
+}
 
 TEST_F(Controls, TheDataTableHoldsThirtyThousandLinesInAFixedPitchFont) {
     const int main = Load(MAIN);
