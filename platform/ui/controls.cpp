@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 namespace ui_detail {
@@ -39,13 +40,24 @@ namespace ui_detail {
 // ---------------------------------------------------------------------------------------
 
 namespace {
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kStoreBlock = 16 * 1024;
+constexpr std::size_t kDeadBytesPacked = 64 * 1024; // fewer are left in place
+
 } // namespace
 
-std::string ListLabel(std::string_view utf8) {
-    const QByteArrayView bytes(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    if (bytes.isValidUtf8() && !utf8.starts_with(kByteOrderMark)) return std::string(utf8);
-    return QString::fromUtf8(bytes).toStdString();
+// Whether Qt reads UTF-8 bytes back as they are: valid UTF-8 that does not begin with a byte
+// order mark, which QString::fromUtf8 drops.
+bool ReadBackAsGiven(std::string_view utf8) {
+    return QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())).isValidUtf8() &&
+           !utf8.starts_with(kByteOrderMark);
+}
+
+// What Qt reads back of UTF-8 bytes: a malformed sequence made U+FFFD, a leading byte order mark
+// dropped.
+std::string ReadBack(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
 }
 
 QString ListLabelText(std::string_view label) {
@@ -70,45 +82,106 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+void ItemListModel::makeRoom(std::size_t bytes) {
+    if (room_ >= bytes) return;
+    room_ = std::max(bytes, kStoreBlock);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+    free_ = blocks_.back().get();
+}
+
+std::string_view ItemListModel::keep(std::string_view label) {
+    if (label.empty()) return std::string_view("", 0);
+    makeRoom(label.size());
+    char* kept = std::copy(label.begin(), label.end(), free_);
+    std::swap(kept, free_);
+    room_ -= label.size();
+    storedBytes_ += label.size();
+    return {kept, label.size()};
+}
+
+void ItemListModel::releaseStore() {
+    blocks_.clear();
+    free_ = nullptr;
+    room_ = deadBytes_ = storedBytes_ = 0;
+}
+
+// Labels replaced or removed leave their bytes behind until they are more than the live ones:
+// then the live ones are copied into one block.
+void ItemListModel::packStoreIfWasteful() {
+    if (items_.empty()) {
+        releaseStore();
+        return;
+    }
+    if (deadBytes_ < kDeadBytesPacked || deadBytes_ < storedBytes_ - deadBytes_) return;
+    std::vector<std::unique_ptr<char[]>> old;
+    old.swap(blocks_);
+    const std::size_t live = storedBytes_ - deadBytes_;
+    releaseStore();
+    makeRoom(live);
+    for (ListItem& item : items_)
+        item.label = keep(item.label);
+}
+
 void ItemListModel::insert(int index, ListItem item) {
+    item.label = keep(item.label);
     beginInsertRows({}, index, index);
-    items_.insert(items_.begin() + index, std::move(item));
+    items_.insert(items_.begin() + index, item);
     endInsertRows();
 }
 
 void ItemListModel::append(std::vector<ListItem> items) {
     if (items.empty()) return;
+    std::size_t bytes = 0;
+    for (const ListItem& item : items)
+        bytes += item.label.size();
+    makeRoom(bytes); // a file's lines in one block
+    for (ListItem& item : items)
+        item.label = keep(item.label);
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
     if (items_.empty())
         items_ = std::move(items); // a file's lines into a cleared table: taken whole
     else
-        items_.insert(items_.end(), std::make_move_iterator(items.begin()),
-                      std::make_move_iterator(items.end()));
+        items_.insert(items_.end(), items.begin(), items.end());
     endInsertRows();
 }
 
 void ItemListModel::replace(int index, ListItem item) {
-    items_[index] = std::move(item);
+    deadBytes_ += items_[index].label.size();
+    items_[index] = {keep(item.label), item.value};
+    packStoreIfWasteful();
     emit dataChanged(this->index(index), this->index(index));
 }
 
 void ItemListModel::remove(int index, int count) {
     if (count <= 0) return;
     beginRemoveRows({}, index, index + count - 1);
+    for (int k = index; k < index + count; ++k)
+        deadBytes_ += items_[k].label.size();
     items_.erase(items_.begin() + index, items_.begin() + index + count);
+    packStoreIfWasteful();
     endRemoveRows();
 }
 
 void ItemListModel::assign(const std::vector<ListItem>& items) {
+    if (&items == &items_) return;
     beginResetModel();
-    items_ = items;
+    items_.clear();
+    releaseStore();
+    std::size_t bytes = 0;
+    for (const ListItem& item : items)
+        bytes += item.label.size();
+    makeRoom(bytes);
+    items_.reserve(items.size());
+    for (const ListItem& item : items)
+        items_.push_back({keep(item.label), item.value});
     endResetModel();
 }
 
 void ItemListModel::clear() {
     beginResetModel();
     items_.clear();
+    releaseStore();
     endResetModel();
 }
 
@@ -404,6 +477,13 @@ void SelectIndex(Control& control, int index) {
 int ItemValue(const Control& control, int index) {
     if (control.kind == CTRL_RING) return ComboOf(control)->itemData(index).toInt();
     return control.listModel->items()[index].value;
+}
+
+// A list box item of a C string label: `remade` holds its bytes when Qt reads them otherwise.
+ListItem ListItemOf(const char* label, int value, std::string& remade) {
+    std::string_view bytes = label ? label : "";
+    if (!ReadBackAsGiven(bytes)) bytes = remade = ReadBack(bytes);
+    return {bytes, value};
 }
 
 QString ItemLabel(const Control& control, int index) {
@@ -1011,11 +1091,12 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
             const QJsonObject item = value.toObject();
             const QString label = item.value("label").toString();
             const int itemValue = item.value("value").toInt(ItemCount(*control));
-            if (control->kind == CTRL_RING)
+            if (control->kind == CTRL_RING) {
                 ComboOf(*control)->addItem(label, itemValue);
-            else
-                control->listModel->insert(control->listModel->rowCount(),
-                                           {label.toStdString(), itemValue});
+            } else {
+                const std::string bytes = label.toStdString();
+                control->listModel->insert(control->listModel->rowCount(), {bytes, itemValue});
+            }
         }
         if (ItemCount(*control) > 0) SelectIndex(*control, 0);
     }
@@ -1617,7 +1698,8 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
         ComboOf(*target)->insertItem(index, FromUtf8(label), value);
         return 0;
     }
-    target->listModel->insert(index, {ListLabel(label ? label : ""), value});
+    std::string remade;
+    target->listModel->insert(index, ListItemOf(label, value, remade));
     // A list that was empty selects its first item, as a ring does; the selected item
     // stays selected when items go in before it.
     const int selected = target->listSelection;
@@ -1647,11 +1729,14 @@ int AppendListItems(int panel, int control, std::span<const std::string_view> la
         return 0;
     }
     // ASCII labels are kept as they come, with no look at their bytes.
+    std::deque<std::string> remade; // labels that Qt reads otherwise than given
     std::vector<ListItem> items;
     items.reserve(labels.size());
-    for (std::size_t k = 0; k < labels.size(); ++k)
-        items.push_back({ascii ? std::string(labels[k]) : ListLabel(labelAt(k)),
-                         firstValue + static_cast<int>(k)});
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        std::string_view label = labelAt(k);
+        if (!ascii && !ReadBackAsGiven(label)) label = remade.emplace_back(ReadBack(label));
+        items.push_back({label, firstValue + static_cast<int>(k)});
+    }
     target->listModel->append(std::move(items));
     // A list that was empty selects its first item; appending never moves the selection.
     if (count == 0 && !labels.empty()) SelectIndex(*target, 0);
@@ -1667,7 +1752,8 @@ int ReplaceListItem(int panel, int control, int index, const char* label, int va
         ComboOf(*target)->setItemText(index, FromUtf8(label));
         ComboOf(*target)->setItemData(index, value);
     } else {
-        target->listModel->replace(index, {ListLabel(label ? label : ""), value});
+        std::string remade;
+        target->listModel->replace(index, ListItemOf(label, value, remade));
     }
     return 0;
 }

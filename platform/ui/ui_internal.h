@@ -38,27 +38,25 @@ inline constexpr const char* kControlProperty = "kavlorControl";
 
 // A list box item's label is kept as UTF-8, the bytes the program reads back and saves, and made
 // a QString only where one is asked for (the view asks for the rows it draws). The bytes are
-// those QString::toUtf8 gives of the label as Qt reads it (see ListLabel).
+// those QString::toUtf8 gives of the label as Qt reads it. They live in the model's store:
+// the model copies what it is given.
 struct ListItem {
-    std::string label;
+    std::string_view label;
     int value = 0;
 };
 
-// The UTF-8 bytes of a list label as Qt reads the given bytes: kept as they are when Qt would
-// give them back unchanged, a malformed sequence made U+FFFD and a leading byte order mark
-// dropped otherwise, as QString::fromUtf8 does.
-std::string ListLabel(std::string_view utf8);
 // The label as Qt shows it.
 QString ListLabelText(std::string_view label);
 
 // The items of a list box: a flat model that appends in constant time, so that the data
-// table of 30000 lines stays fast.
+// table of 30000 lines stays fast. The labels' bytes are copied into a few large blocks (a
+// file's lines into one), not one allocation each: the table fills and empties in one step.
 class ItemListModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    std::vector<ListItem>& items() { return items_; }
+    const std::vector<ListItem>& items() const { return items_; }
     void insert(int index, ListItem item);
     void append(std::vector<ListItem> items);
     void replace(int index, ListItem item);
@@ -67,7 +65,17 @@ class ItemListModel : public QAbstractListModel {
     void clear();
 
   private:
+    std::string_view keep(std::string_view label);
+    void makeRoom(std::size_t bytes);
+    void releaseStore();
+    void packStoreIfWasteful();
+
     std::vector<ListItem> items_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr; // the unused room at the end of the last block
+    std::size_t room_ = 0;
+    std::size_t deadBytes_ = 0;   // of labels replaced or removed, still in the blocks
+    std::size_t storedBytes_ = 0; // of every label in the blocks, dead ones included
 };
 
 struct Control {

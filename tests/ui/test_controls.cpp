@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -428,6 +429,55 @@ TEST_F(Controls, AListBoxReadsBackAndShowsWhatARingDoes) {
     const int copy = Keep(DuplicatePanel(main, panel, "", 0, 0));
     ASSERT_GT(copy, 0);
     EXPECT_EQ(read(copy, LIST), read(panel, RING));
+}
+
+// Items inserted, replaced and removed at random, far more bytes than a list box holds at once:
+// the list box still reads back and shows each label as the ring given the same changes does.
+TEST_F(Controls, AListBoxKeepsItsLabelsThroughManyChanges) {
+    const int panel = Load(KINDS);
+    std::mt19937 random(17);
+    const auto label = [&] {
+        std::string text = std::to_string(random()) + (random() % 3 == 0 ? " N° é" : " V");
+        return text + std::string(random() % 200, 'x');
+    };
+    for (int list : {RING, LIST})
+        ClearListCtrl(panel, list);
+    for (int step = 0; step < 4000; ++step) {
+        int count = 0;
+        GetNumListItems(panel, LIST, &count);
+        const int index = count > 0 ? static_cast<int>(random() % count) : 0;
+        const unsigned change = count < 50 ? 0 : random() % 4;
+        const std::string text = label();
+        for (int list : {RING, LIST}) {
+            if (change == 0 || change == 1)
+                ASSERT_EQ(InsertListItem(panel, list, index, text.c_str(), step), 0);
+            else if (change == 2)
+                ASSERT_EQ(ReplaceListItem(panel, list, index, text.c_str(), step), 0);
+            else
+                ASSERT_EQ(DeleteListItem(panel, list, index, 1 + step % 3), 0);
+        }
+        if (step % 500 == 499 || step == 3999) {
+            SCOPED_TRACE(step);
+            std::string ring, box;
+            GetNumListItems(panel, LIST, &count);
+            ASSERT_EQ(AppendListLabels(panel, RING, 0, count, "\n", ring), 0);
+            ASSERT_EQ(AppendListLabels(panel, LIST, 0, count, "\n", box), 0);
+            ASSERT_EQ(box, ring);
+            auto* view = qobject_cast<QListView*>(ControlWidget(panel, LIST));
+            auto* combo = qobject_cast<QComboBox*>(ControlWidget(panel, RING));
+            for (int at = 0; at < count; ++at)
+                ASSERT_EQ(view->model()->index(at, 0).data().toString(), combo->itemText(at));
+        }
+    }
+    // Emptied one by one, the list box starts again.
+    int count = 0;
+    GetNumListItems(panel, LIST, &count);
+    while (count-- > 0)
+        ASSERT_EQ(DeleteListItem(panel, LIST, 0, 1), 0);
+    ASSERT_EQ(InsertListItem(panel, LIST, VAL_APPEND, "N° 1", 1), 0);
+    std::string last;
+    GetLabelFromIndex(panel, LIST, 0, last);
+    EXPECT_EQ(last, "N° 1");
 }
 
 TEST_F(Controls, TheDataTableHoldsThirtyThousandLinesInAFixedPitchFont) {
