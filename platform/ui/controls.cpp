@@ -43,9 +43,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kStoreBlock = 16 * 1024;
-constexpr std::size_t kDeadBytesPacked = 64 * 1024; // fewer are left in place
-
-} // namespace
+constexpr std::size_t kDeadBytesPacked = 64 * 1024; // fewer dead bytes are never packed away
 
 // Whether Qt reads UTF-8 bytes back as they are: valid UTF-8 that does not begin with a byte
 // order mark, which QString::fromUtf8 drops.
@@ -60,6 +58,14 @@ std::string ReadBack(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
 }
 
+std::size_t LabelBytes(const std::vector<ListItem>& items) {
+    std::size_t bytes = 0;
+    for (const ListItem& item : items)
+        bytes += item.label.size();
+    return bytes;
+}
+
+// The label as Qt shows it.
 QString ListLabelText(std::string_view label) {
     // A kept label begins with a byte order mark only when its text did (one that followed the
     // mark QString::fromUtf8 dropped): read here, it would be dropped again.
@@ -70,6 +76,8 @@ QString ListLabelText(std::string_view label) {
     if (marks > 0) text.prepend(QString(marks, QChar(0xFEFF)));
     return text;
 }
+
+} // namespace
 
 int ItemListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(items_.size());
@@ -92,8 +100,8 @@ void ItemListModel::makeRoom(std::size_t bytes) {
 std::string_view ItemListModel::keep(std::string_view label) {
     if (label.empty()) return std::string_view("", 0);
     makeRoom(label.size());
-    char* kept = std::copy(label.begin(), label.end(), free_);
-    std::swap(kept, free_);
+    char* kept = free_;
+    free_ = std::copy(label.begin(), label.end(), free_);
     room_ -= label.size();
     storedBytes_ += label.size();
     return {kept, label.size()};
@@ -131,10 +139,7 @@ void ItemListModel::insert(int index, ListItem item) {
 
 void ItemListModel::append(std::vector<ListItem> items) {
     if (items.empty()) return;
-    std::size_t bytes = 0;
-    for (const ListItem& item : items)
-        bytes += item.label.size();
-    makeRoom(bytes); // a file's lines in one block
+    makeRoom(LabelBytes(items)); // a file's lines in one block
     for (ListItem& item : items)
         item.label = keep(item.label);
     const int first = rowCount();
@@ -168,10 +173,7 @@ void ItemListModel::assign(const std::vector<ListItem>& items) {
     beginResetModel();
     items_.clear();
     releaseStore();
-    std::size_t bytes = 0;
-    for (const ListItem& item : items)
-        bytes += item.label.size();
-    makeRoom(bytes);
+    makeRoom(LabelBytes(items));
     items_.reserve(items.size());
     for (const ListItem& item : items)
         items_.push_back({keep(item.label), item.value});

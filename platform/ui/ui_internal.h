@@ -45,9 +45,6 @@ struct ListItem {
     int value = 0;
 };
 
-// The label as Qt shows it.
-QString ListLabelText(std::string_view label);
-
 // The items of a list box: a flat model that appends in constant time, so that the data
 // table of 30000 lines stays fast. The labels' bytes are copied into a few large blocks (a
 // file's lines into one), not one allocation each: the table fills and empties in one step.
