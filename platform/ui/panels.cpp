@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace ui_detail {
 
@@ -53,6 +54,10 @@ class PanelClient : public QWidget {
     explicit PanelClient(int handle, QWidget* parent) : QWidget(parent), handle_(handle) {
         setProperty(kPanelProperty, handle);
         setFocusPolicy(Qt::NoFocus); // clicks on the background leave the focus where it is
+    }
+    void Rebind(int handle) {
+        handle_ = handle;
+        setProperty(kPanelProperty, handle);
     }
 
   protected:
@@ -115,6 +120,7 @@ class TopLevelWindow : public QMainWindow {
 class CloseButton : public QToolButton {
   public:
     CloseButton(int handle, QWidget* parent) : QToolButton(parent), handle_(handle) {}
+    void Rebind(int handle) { handle_ = handle; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -138,13 +144,19 @@ class TitleBar : public QWidget {
         close_->setText(QString::fromUtf8("\u2715"));
         close_->setAutoRaise(true);
         close_->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(close_, &QToolButton::clicked, [handle] {
-            if (!ChangedByCode()) TopLevelWindow::DeliverClose(handle);
+        QObject::connect(close_, &QToolButton::clicked, this, [this] {
+            if (!ChangedByCode()) TopLevelWindow::DeliverClose(handle_);
         });
         // Placed before it is first shown: a button shown without a size is measured first.
         PlaceCloseButton();
     }
     void SetClosable(bool closable) { close_->setVisible(closable); }
+    void Rebind(int handle) {
+        handle_ = handle;
+        close_->Rebind(handle);
+        grab_ = {};
+        dragged_ = false;
+    }
     void Refresh() {
         update(); // the bar and its close button read the colours when they are drawn
     }
@@ -195,7 +207,7 @@ class TitleBar : public QWidget {
 
   private:
     int handle_;
-    QToolButton* close_;
+    CloseButton* close_;
     QPoint grab_;
     bool dragged_ = false;
 };
@@ -215,6 +227,18 @@ class ChildFrame : public QFrame {
     QPointer<QWidget> client;
     ResizeFilter resizes;
     bool poppedOut = false;
+
+    // The frame of a discarded copy serves a new panel: it answers to the new handle and forgets
+    // what the user did to it.
+    void Rebind(int handle) {
+        handle_ = handle;
+        setProperty(kPanelProperty, handle);
+        titleBar->Rebind(handle);
+        resizes = {};
+        edges_ = {};
+        resizing_ = false;
+        unsetCursor();
+    }
 
     int Border() const { return poppedOut ? 0 : kBorder; }
     int TitleHeight() const { return poppedOut ? 0 : kTitleBarHeight; }
@@ -366,8 +390,9 @@ void ApplyTitle(Panel& panel) {
     frame->titleBar->Refresh();
 }
 
-// Makes the widgets of a panel shell: window or child frame, client area, title, colours.
-Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const QString& fileName) {
+// A new panel record with what the definition gives it, and a new handle.
+std::unique_ptr<Panel> NewPanelRecord(int parentHandle, const QJsonObject& definition,
+                                      const QString& fileName) {
     Registry& reg = registry();
     auto panel = std::make_unique<Panel>();
     panel->handle = reg.nextPanelHandle++;
@@ -386,7 +411,25 @@ Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const Q
     panel->escapeControl = definition.value("escapeControl").toInt(0);
     const QString callback = definition.value("callback").toString();
     if (!callback.isEmpty()) panel->callback = reg.panelCallbacks.at(callback.toStdString());
+    return panel;
+}
 
+// Registers a shell whose widgets are made (hidden) and gives it its title, colours and place.
+Panel& StoreShell(std::unique_ptr<Panel> panel) {
+    Panel& stored = *panel;
+    registry().panels.emplace(stored.handle, std::move(panel));
+    ApplyTitle(stored);
+    ApplyBackground(stored);
+    const QJsonObject& definition = stored.definition;
+    SetClientRect(stored, QRect(definition.value("left").toInt(0), definition.value("top").toInt(0),
+                                definition.value("width").toInt(300),
+                                definition.value("height").toInt(200)));
+    return stored;
+}
+
+// Makes the widgets of a panel shell: window or child frame, client area, title, colours.
+Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const QString& fileName) {
+    std::unique_ptr<Panel> panel = NewPanelRecord(parentHandle, definition, fileName);
     CodeChange code;
     const int handle = panel->handle;
     if (panel->topLevel) {
@@ -409,14 +452,94 @@ Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const Q
         panel->client = client;
     }
     panel->frame->hide();
-    Panel& stored = *panel;
-    reg.panels.emplace(handle, std::move(panel));
-    ApplyTitle(stored);
-    ApplyBackground(stored);
-    SetClientRect(stored, QRect(definition.value("left").toInt(0), definition.value("top").toInt(0),
-                                definition.value("width").toInt(300),
-                                definition.value("height").toInt(200)));
-    return stored;
+    return StoreShell(std::move(panel));
+}
+
+// --- Spare copies --------------------------------------------------------------------------
+// Each Open closes every graph window and opens new ones, each a copy of one panel: building
+// and deleting their widgets was most of its time. A discarded child panel copy keeps its frame
+// and the widgets its kits keep; the next copy of the same panel into the same parent takes
+// them, put back as new: a new handle, a new record, the controls made again (the kept widgets
+// by their kits), the frame reset to what a new one has.
+
+constexpr std::size_t kMaxSpareCopies = 16;
+
+bool CanBeKept(const Panel& panel) {
+    const ChildFrame* frame = ChildFrameOf(panel);
+    return panel.copiedFrom != 0 && frame && panel.client && !frame->poppedOut &&
+           !panel.installedAsPopup && panel.menuBar == 0 && FindPanel(panel.copiedFrom) &&
+           FindPanel(panel.parent);
+}
+
+void DestroySpareCopy(SpareCopy& spare) {
+    for (const auto& [id, widget] : spare.kept)
+        DeleteWidget(widget);
+    spare.kept.clear();
+    DestroyPanelWidgets(*spare.panel);
+}
+
+void KeepSpareCopy(int handle) {
+    Registry& reg = registry();
+    SpareCopy spare{std::move(reg.panels.extract(handle).mapped()), {}};
+    Panel& panel = *spare.panel;
+    spare.kept = RetireControls(panel);
+    CodeChange code;
+    panel.frame->hide();
+    if (QWidget* focused = panel.frame->focusWidget()) focused->clearFocus();
+    reg.spareCopies.push_back(std::move(spare));
+    if (reg.spareCopies.size() > kMaxSpareCopies) {
+        DestroySpareCopy(reg.spareCopies.front());
+        reg.spareCopies.erase(reg.spareCopies.begin());
+    }
+}
+
+// Spare copies of a panel, or inside it, can serve no copy once it is gone.
+void DropSpareCopies(int handle) {
+    auto& spares = registry().spareCopies;
+    for (auto it = spares.begin(); it != spares.end();) {
+        if (it->panel->copiedFrom == handle || it->panel->parent == handle) {
+            DestroySpareCopy(*it);
+            it = spares.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::optional<SpareCopy> TakeSpareCopy(int source, int parentHandle) {
+    auto& spares = registry().spareCopies;
+    for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
+        if (it->panel->copiedFrom != source || it->panel->parent != parentHandle) continue;
+        SpareCopy spare = std::move(*it);
+        spares.erase(std::next(it).base());
+        if (spare.panel->frame && spare.panel->client) return spare;
+        DestroySpareCopy(spare);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The shell of a spare copy as CreatePanelShell would have made it.
+Panel& ReviveShell(SpareCopy& spare, int parentHandle, const QJsonObject& definition,
+                   const QString& fileName) {
+    std::unique_ptr<Panel> panel = NewPanelRecord(parentHandle, definition, fileName);
+    auto* frame = static_cast<ChildFrame*>(spare.panel->frame.data());
+    auto* client = static_cast<PanelClient*>(spare.panel->client.data());
+    CodeChange code;
+    frame->Rebind(panel->handle);
+    client->Rebind(panel->handle);
+    frame->titleBar->SetClosable(panel->closable);
+    if (spare.panel->background) {
+        // Back to the colours it inherits, as a client area that was never given one.
+        client->setPalette(QPalette());
+        client->setAutoFillBackground(false);
+    }
+    frame->raise(); // a new panel is over the other child panels
+    panel->frame = frame;
+    panel->client = client;
+    spare.panel->frame = nullptr;
+    spare.panel->client = nullptr;
+    return StoreShell(std::move(panel));
 }
 
 // The panel (handle) that holds a widget: the nearest one up the widget tree.
@@ -678,8 +801,11 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     const QRect sourceRect = ClientRect(*source);
     QJsonObject definition = source->definition;
     definition.remove("menuBar"); // built below from the source's own definition
-    Panel& copy = CreatePanelShell(destParentPanel, definition, source->fileName);
+    std::optional<SpareCopy> spare = TakeSpareCopy(panel, destParentPanel);
+    Panel& copy = spare ? ReviveShell(*spare, destParentPanel, definition, source->fileName)
+                        : CreatePanelShell(destParentPanel, definition, source->fileName);
     source = FindPanel(panel);
+    copy.copiedFrom = panel;
     copy.definition = source->definition;
     copy.title = FromUtf8(title);
     copy.background = source->background;
@@ -695,7 +821,7 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     SetClientRect(copy, QRect(left == VAL_KEEP_SAME_POSITION ? sourceRect.x() : left,
                               top == VAL_KEEP_SAME_POSITION ? sourceRect.y() : top,
                               sourceRect.width(), sourceRect.height()));
-    DuplicateControls(*source, copy);
+    DuplicateControls(*source, copy, spare ? &spare->kept : nullptr);
     if (source->menuBar && source->definition.contains("menuBar")) {
         int error = 0;
         const QJsonObject* bar = FindMenuBarDefinition(
@@ -722,6 +848,11 @@ int DiscardPanel(int panel) {
     if (!target) return 0;
     ForgetPopup(panel);
     if (reg.activePanel == panel) reg.activePanel = 0;
+    DropSpareCopies(panel);
+    if (CanBeKept(*target)) {
+        KeepSpareCopy(panel);
+        return 0;
+    }
     DestroyPanelWidgets(*target);
     reg.panels.erase(panel);
     return 0;

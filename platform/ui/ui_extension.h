@@ -38,6 +38,17 @@ void RegisterAttributeHandlers(AttributeSetter setter, AttributeGetter getter);
 using WidgetDuplicator = std::function<QWidget*(QWidget* source, QWidget* destinationPanelWidget)>;
 void RegisterWidgetDuplicator(WidgetDuplicator duplicator);
 
+// A discarded copy of a child panel is kept for the next copy of the same panel into the same
+// parent, with the kits' widgets that a recycler keeps: `keep` empties such a widget of what it
+// showed and says true. The next copy asks `reuse` to make the kept widget exactly what the
+// duplicator would have made of `source`; a widget no recycler reuses is deleted, and the
+// duplicator makes a new one.
+struct WidgetRecycler {
+    std::function<bool(QWidget* widget)> keep;
+    std::function<bool(QWidget* source, QWidget* kept)> reuse;
+};
+void RegisterWidgetRecycler(WidgetRecycler recycler);
+
 // True when a top-level panel whose client area had this geometry would show the top edge of
 // that area on one of the screens (its available part) over at least 50 pixels, or over its
 // whole width when narrower: the user can then reach the window. False without a screen.

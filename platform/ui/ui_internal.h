@@ -139,6 +139,18 @@ struct Panel {
     bool installedAsPopup = false;
     int activeControl = 0;
     QElapsedTimer drawnAlone; // when ProcessPanelDrawEvents last drew the panel's window
+    int copiedFrom = 0;       // the panel this one is a copy of; 0 for a loaded panel
+};
+
+// Widgets of a discarded copy that their kits keep for the next copy, by control id.
+using KeptWidgets = std::map<int, QPointer<QWidget>>;
+
+// A discarded child panel copy, kept so that the next copy of the same panel into the same parent
+// uses its frame and kept widgets instead of building new ones. Its handle is stale: no call
+// reaches it.
+struct SpareCopy {
+    std::unique_ptr<Panel> panel;
+    KeptWidgets kept;
 };
 
 struct MenuEntry {
@@ -171,9 +183,10 @@ struct Registry {
     int nextMenuBarHandle = 1;
     int activePanel = 0;
     std::vector<int> popupStack;
-    int callbackDepth = 0;   // program callbacks running
-    int timerHold = 0;       // popups and drawing shown outside callbacks
-    int codeChangeDepth = 0; // changes made by code in progress
+    std::vector<SpareCopy> spareCopies; // the oldest first
+    int callbackDepth = 0;              // program callbacks running
+    int timerHold = 0;                  // popups and drawing shown outside callbacks
+    int codeChangeDepth = 0;            // changes made by code in progress
     bool tickFlushScheduled = false;
     bool ticksMayBePending = false; // a tick was held back since the controls were last looked at
     std::map<std::string, CtrlCallbackPtr> controlCallbacks;
@@ -250,8 +263,14 @@ int ControlKindFromName(const QString& name); // 0 when unknown
 
 // Controls
 int BuildControl(Panel& panel, const QJsonObject& definition); // returns the id or UIE_
-// Copies every control of `source`, with its present state, onto `destination`.
-void DuplicateControls(const Panel& source, Panel& destination);
+// Copies every control of `source`, with its present state, onto `destination`. Widgets kept
+// from a discarded copy serve the controls of their ids when their kits can make them the copy;
+// the others are deleted.
+void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kept = nullptr);
+// Destroys the controls of a copy being discarded, except the widgets their kits keep.
+KeptWidgets RetireControls(Panel& panel);
+// Hides a widget and deletes it once the event loop runs (its own signal may be the one running).
+void DeleteWidget(QWidget* widget);
 void DestroyControl(Panel& panel, Control& control);
 void PlaceControl(Control& control, int top, int left, int width, int height);
 int ControlTop(const Control& control);
