@@ -327,7 +327,8 @@ void GraphWidget::retire() {
 
 void GraphWidget::becomeCopyOf(const GraphWidget& source) {
     retire();
-    setNumCursors(0);
+    // The cursors' items stay: copyLookOf places and colours each one as on the source, and
+    // a data cursor is on no point once its curves are gone.
     for (QCPAxis* axis : axisRect()->axes())
         LaidOutTicks::forget(*axis);
     axes_ = {};

@@ -848,6 +848,10 @@ GraphState StateOf(int panel) {
         for (double value : {x, y, double(color), double(style)})
             number(value);
     }
+    int plot = -1, index = -2;
+    GetGraphCursorIndex(panel, 3, 1, &plot, &index);
+    number(plot);
+    number(index);
     number(graph->plotCount());
     number(graph->plottableCount());
     number(graph->itemCount());
@@ -899,7 +903,8 @@ TEST(GraphWindowCopies, ADiscardedWindowsGraphServesTheNextCopyAsANewOne) {
     GraphWidget* graph = GraphControl(first, 3);
     const int x[] = {0, 50, 100};
     const double wide[] = {-2.5e6, 1.25e7, 3.0e6};
-    PlotXY(first, 3, x, wide, 3, 0xFF0000);
+    const int curve = PlotXY(first, 3, x, wide, 3, 0xFF0000);
+    SetGraphCursorIndex(first, 3, 1, curve, 1);
     PlotLine(first, 3, 0, 0, 100, 1e7, 0x00FF00);
     PlotText(first, 3, 10, 1e6, "Max", VAL_APP_META_FONT, 0, VAL_TRANSPARENT);
     SetCtrlAttribute(first, 3, ATTR_NUM_CURSORS, 3);

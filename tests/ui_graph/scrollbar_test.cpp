@@ -2,6 +2,8 @@
 // the events of the user's moves.
 #include "scrollbar.h"
 
+#include <QImage>
+
 #include "graph.h"
 #include "ui.h"
 #include "ui_extension.h"
@@ -204,17 +206,27 @@ int OtherScrollCallback(int, int, int event, void*, int, int) {
     return 0;
 }
 
-// A scroll bar converted again, on its panel or on a copy of it, is a new one with the first
-// settings and the new callback; the other panel's bar keeps its own.
-TEST_F(ScrollBarTest, ConvertingAScrollBarAgainMakesANewOne) {
+// A scroll bar converted again, on its panel or on a copy of it, is put back as a new one: the
+// first settings, the colours of one never given any, what a new one draws, and the new
+// callback; the other panel's bar keeps its own.
+TEST_F(ScrollBarTest, ConvertingAScrollBarAgainMakesItANewOne) {
     ScrollBar_SetAttribute(panel, 2, ATTR_SCROLLBAR_VALUE, 450);
+    ScrollBar_SetAttribute(panel, 2, ATTR_SCROLLBAR_COLOR, 0xFF0000);
+    ScrollBar_SetAttribute(panel, 2, ATTR_SCROLLBAR_PROPORTIONAL_THUMB, 0);
     const int copy = DuplicatePanel(0, panel, "", 0, 0);
     ASSERT_GT(copy, 0);
     DisplayPanel(copy);
+    const int other = LoadPanel(0, UI_GRAPH_TEST_UIR, 1); // its control 2 still a graph
+    ASSERT_EQ(ScrollBar_ConvertFromGraph(other, 2, OtherScrollCallback, nullptr), 0);
+    QWidget* fresh = ControlWidget(other, 2);
+    int freshColor = -1;
+    ScrollBar_GetAttribute(other, 2, ATTR_SCROLLBAR_COLOR, &freshColor);
     for (int converted : {copy, panel}) {
-        QWidget* before = ControlWidget(converted, 2);
         ASSERT_EQ(ScrollBar_ConvertFromGraph(converted, 2, OtherScrollCallback, nullptr), 0);
-        EXPECT_NE(ControlWidget(converted, 2), before);
+        EXPECT_EQ(ControlWidget(converted, 2)->grab().toImage(), fresh->grab().toImage());
+        int color = -1;
+        ScrollBar_GetAttribute(converted, 2, ATTR_SCROLLBAR_COLOR, &color);
+        EXPECT_EQ(color, freshColor);
         const std::pair<int, int> fresh[] = {{ATTR_SCROLLBAR_MIN, 0},
                                              {ATTR_SCROLLBAR_MAX, 100},
                                              {ATTR_SCROLLBAR_PAGE_SIZE, 10},
@@ -239,6 +251,7 @@ TEST_F(ScrollBarTest, ConvertingAScrollBarAgainMakesANewOne) {
         }
     }
     DiscardPanel(copy);
+    DiscardPanel(other);
 }
 
 TEST_F(ScrollBarTest, OnlyGraphsAreConvertedAndStaleHandlesFail) {
