@@ -86,6 +86,15 @@ class TopLevelWindow : public QMainWindow {
     explicit TopLevelWindow(int handle) : handle_(handle) { setProperty(kPanelProperty, handle); }
     ResizeFilter resizes;
 
+    // The window of a discarded panel serves a new one: it answers to the new handle and is
+    // back in the state a new window starts in.
+    void Rebind(int handle) {
+        handle_ = handle;
+        setProperty(kPanelProperty, handle);
+        resizes = {};
+        if (windowState() != Qt::WindowNoState) setWindowState(Qt::WindowNoState);
+    }
+
   protected:
     void closeEvent(QCloseEvent* event) override {
         // The program decides what closing means; the window stays until it says so.
@@ -455,50 +464,51 @@ Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const Q
     return StoreShell(std::move(panel));
 }
 
-// --- Spare copies --------------------------------------------------------------------------
-// Each Open closes every graph window and opens new ones, each a copy of one panel: building
-// and deleting their widgets was most of its time. A discarded child panel copy keeps its frame
-// and the widgets its kits keep; the next copy of the same panel into the same parent takes
-// them, put back as new: a new handle, a new record, the controls made again (the kept widgets
-// by their kits), the frame reset to what a new one has.
+// --- Spare panels --------------------------------------------------------------------------
+// Each Open closes every graph window and opens new ones, each a copy of one panel, under a
+// progress popup loaded and discarded again: building and deleting their widgets was most of
+// its time. A discarded panel keeps its window (or frame) and the widgets its kits keep; the
+// next copy of the same panel, or the next load of the same resource, into the same parent
+// takes them, put back as new: a new handle, a new record, the controls made again (the kept
+// widgets by their kits), the window reset to what a new one has.
 
-constexpr std::size_t kMaxSpareCopies = 16;
+constexpr std::size_t kMaxSparePanels = 16;
 
 bool CanBeKept(const Panel& panel) {
-    const ChildFrame* frame = ChildFrameOf(panel);
-    return panel.copiedFrom != 0 && frame && panel.client && !frame->poppedOut &&
-           !panel.installedAsPopup && panel.menuBar == 0 && FindPanel(panel.copiedFrom) &&
-           FindPanel(panel.parent);
+    if (!panel.frame || !panel.client || panel.installedAsPopup || panel.menuBar != 0) return false;
+    if (const ChildFrame* frame = ChildFrameOf(panel); frame && frame->poppedOut) return false;
+    if (panel.parent != 0 && !FindPanel(panel.parent)) return false;
+    return panel.copiedFrom == 0 || FindPanel(panel.copiedFrom);
 }
 
-void DestroySpareCopy(SpareCopy& spare) {
+void DestroySparePanel(SparePanel& spare) {
     for (const auto& [id, widget] : spare.kept)
         DeleteWidget(widget);
     spare.kept.clear();
     DestroyPanelWidgets(*spare.panel);
 }
 
-void KeepSpareCopy(int handle) {
+void KeepSparePanel(int handle) {
     Registry& reg = registry();
-    SpareCopy spare{std::move(reg.panels.extract(handle).mapped()), {}};
+    SparePanel spare{std::move(reg.panels.extract(handle).mapped()), {}};
     Panel& panel = *spare.panel;
     spare.kept = RetireControls(panel);
     CodeChange code;
     panel.frame->hide();
     if (QWidget* focused = panel.frame->focusWidget()) focused->clearFocus();
-    reg.spareCopies.push_back(std::move(spare));
-    if (reg.spareCopies.size() > kMaxSpareCopies) {
-        DestroySpareCopy(reg.spareCopies.front());
-        reg.spareCopies.erase(reg.spareCopies.begin());
+    reg.sparePanels.push_back(std::move(spare));
+    if (reg.sparePanels.size() > kMaxSparePanels) {
+        DestroySparePanel(reg.sparePanels.front());
+        reg.sparePanels.erase(reg.sparePanels.begin());
     }
 }
 
-// Spare copies of a panel, or inside it, can serve no copy once it is gone.
-void DropSpareCopies(int handle) {
-    auto& spares = registry().spareCopies;
+// Spare copies of a panel, and spares inside it, can serve nothing once it is gone.
+void DropSparePanels(int handle) {
+    auto& spares = registry().sparePanels;
     for (auto it = spares.begin(); it != spares.end();) {
         if (it->panel->copiedFrom == handle || it->panel->parent == handle) {
-            DestroySpareCopy(*it);
+            DestroySparePanel(*it);
             it = spares.erase(it);
         } else {
             ++it;
@@ -506,35 +516,65 @@ void DropSpareCopies(int handle) {
     }
 }
 
-std::optional<SpareCopy> TakeSpareCopy(int source, int parentHandle) {
-    auto& spares = registry().spareCopies;
+// The newest spare that `serves` takes, if any.
+template <typename Serves> std::optional<SparePanel> TakeSpare(Serves serves) {
+    auto& spares = registry().sparePanels;
     for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
-        if (it->panel->copiedFrom != source || it->panel->parent != parentHandle) continue;
-        SpareCopy spare = std::move(*it);
+        if (!serves(*it->panel)) continue;
+        SparePanel spare = std::move(*it);
         spares.erase(std::next(it).base());
         if (spare.panel->frame && spare.panel->client) return spare;
-        DestroySpareCopy(spare);
+        DestroySparePanel(spare);
         return std::nullopt;
     }
     return std::nullopt;
 }
 
+std::optional<SparePanel> TakeSparePanel(int source, int parentHandle) {
+    return TakeSpare([&](const Panel& spare) {
+        return spare.copiedFrom == source && spare.parent == parentHandle;
+    });
+}
+
+// A panel loaded and discarded serves the next load of the same panel into the same parent.
+std::optional<SparePanel> TakeSpareLoad(int parentHandle, const QString& fileName,
+                                        const QJsonObject& definition) {
+    const int resourceId = definition.value("id").toInt();
+    const bool closable = definition.value("closable").toBool(true);
+    std::optional<SparePanel> spare = TakeSpare([&](const Panel& spare) {
+        return spare.copiedFrom == 0 && spare.parent == parentHandle &&
+               spare.resourceId == resourceId && spare.fileName == fileName &&
+               spare.closable == closable; // a top-level window's flags
+    });
+    if (spare) {
+        for (const auto& [id, widget] : spare->kept)
+            DeleteWidget(widget); // controls are built from the definition
+        spare->kept.clear();
+    }
+    return spare;
+}
+
 // The shell of a spare copy as CreatePanelShell would have made it.
-Panel& ReviveShell(SpareCopy& spare, int parentHandle, const QJsonObject& definition,
+Panel& ReviveShell(SparePanel& spare, int parentHandle, const QJsonObject& definition,
                    const QString& fileName) {
     std::unique_ptr<Panel> panel = NewPanelRecord(parentHandle, definition, fileName);
-    auto* frame = static_cast<ChildFrame*>(spare.panel->frame.data());
+    QWidget* frame = spare.panel->frame;
     auto* client = static_cast<PanelClient*>(spare.panel->client.data());
     CodeChange code;
-    frame->Rebind(panel->handle);
+    if (TopLevelWindow* window = WindowOf(*spare.panel)) {
+        window->Rebind(panel->handle);
+    } else {
+        ChildFrame* child = ChildFrameOf(*spare.panel);
+        child->Rebind(panel->handle);
+        child->titleBar->SetClosable(panel->closable);
+        child->raise(); // a new panel is over the other child panels
+    }
     client->Rebind(panel->handle);
-    frame->titleBar->SetClosable(panel->closable);
     if (spare.panel->background) {
         // Back to the colours it inherits, as a client area that was never given one.
         client->setPalette(QPalette());
         client->setAutoFillBackground(false);
     }
-    frame->raise(); // a new panel is over the other child panels
     panel->frame = frame;
     panel->client = client;
     spare.panel->frame = nullptr;
@@ -764,7 +804,9 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceId) {
             qWarning("ui: %s: %s", qPrintable(file), problem.c_str());
         return UIE_RESOURCE_CONTENT;
     }
-    Panel& panel = CreatePanelShell(parentPanel, *definition, file);
+    std::optional<SparePanel> spare = TakeSpareLoad(parentPanel, file, *definition);
+    Panel& panel = spare ? ReviveShell(*spare, parentPanel, *definition, file)
+                         : CreatePanelShell(parentPanel, *definition, file);
     const int handle = panel.handle;
     const int result = BuildPanelContents(panel);
     if (result < 0) {
@@ -801,7 +843,7 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     const QRect sourceRect = ClientRect(*source);
     QJsonObject definition = source->definition;
     definition.remove("menuBar"); // built below from the source's own definition
-    std::optional<SpareCopy> spare = TakeSpareCopy(panel, destParentPanel);
+    std::optional<SparePanel> spare = TakeSparePanel(panel, destParentPanel);
     Panel& copy = spare ? ReviveShell(*spare, destParentPanel, definition, source->fileName)
                         : CreatePanelShell(destParentPanel, definition, source->fileName);
     source = FindPanel(panel);
@@ -848,9 +890,9 @@ int DiscardPanel(int panel) {
     if (!target) return 0;
     ForgetPopup(panel);
     if (reg.activePanel == panel) reg.activePanel = 0;
-    DropSpareCopies(panel);
+    DropSparePanels(panel);
     if (CanBeKept(*target)) {
-        KeepSpareCopy(panel);
+        KeepSparePanel(panel);
         return 0;
     }
     DestroyPanelWidgets(*target);

@@ -145,10 +145,10 @@ struct Panel {
 // Widgets of a discarded copy that their kits keep for the next copy, by control id.
 using KeptWidgets = std::map<int, QPointer<QWidget>>;
 
-// A discarded child panel copy, kept so that the next copy of the same panel into the same parent
-// uses its frame and kept widgets instead of building new ones. Its handle is stale: no call
-// reaches it.
-struct SpareCopy {
+// A discarded panel, kept so that the next copy of the same panel (or load of the same
+// resource) into the same parent uses its window and kept widgets instead of building new ones.
+// Its handle is stale: no call reaches it.
+struct SparePanel {
     std::unique_ptr<Panel> panel;
     KeptWidgets kept;
 };
@@ -183,10 +183,10 @@ struct Registry {
     int nextMenuBarHandle = 1;
     int activePanel = 0;
     std::vector<int> popupStack;
-    std::vector<SpareCopy> spareCopies; // the oldest first
-    int callbackDepth = 0;              // program callbacks running
-    int timerHold = 0;                  // popups and drawing shown outside callbacks
-    int codeChangeDepth = 0;            // changes made by code in progress
+    std::vector<SparePanel> sparePanels; // the oldest first
+    int callbackDepth = 0;               // program callbacks running
+    int timerHold = 0;                   // popups and drawing shown outside callbacks
+    int codeChangeDepth = 0;             // changes made by code in progress
     bool tickFlushScheduled = false;
     bool ticksMayBePending = false; // a tick was held back since the controls were last looked at
     std::map<std::string, CtrlCallbackPtr> controlCallbacks;
