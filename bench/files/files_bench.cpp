@@ -51,6 +51,13 @@ void FinDuRappel() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// What happens before the user saves or opens the next file: the event loop runs what the last
+// operation left to it (the windows' drawing, the data table's layout). Not timed: each
+// operation starts from an idle program, as it does for the user.
+void Repos() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+}
+
 std::string Contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -142,8 +149,12 @@ void SaveARecording(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ouverture_fichier(p.enregistrement(n).c_str(), 0); // the recording to save
     FinDuRappel();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        Repos();
+        state.ResumeTiming();
         p.enregistrer(p.copie(n));
+    }
     // What Open took, Save gives back byte for byte.
     if (Contents(p.copie(n)) != Contents(p.enregistrement(n)))
         state.SkipWithError("the saved data file differs from the one opened");
@@ -184,6 +195,9 @@ void OpenARecording(benchmark::State& state) {
     Programme& p = programme();
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
+        Repos();
+        state.ResumeTiming();
         ouverture_fichier(p.enregistrement(n).c_str(), 1);
         FinDuRappel();
         if (Acq.nb_mesures != n) state.SkipWithError("the recording did not open");
@@ -287,6 +301,7 @@ void EnAlternance(benchmark::State& state, const std::function<void()>& operatio
                   const std::function<void()>& borne) {
     std::vector<double> propre, bornes;
     for (auto _ : state) {
+        Repos();
         const bool borne_d_abord = propre.size() % 2 == 1;
         if (borne_d_abord) bornes.push_back(millisecondes(borne));
         propre.push_back(millisecondes(operation));

@@ -321,8 +321,7 @@ struct LaidOutTicks : QCPAxis {
 
 void GraphWidget::retire() {
     deletePlot(-1);
-    QCoreApplication::removePostedEvents(this, ui_detail::DrawingRequest());
-    replotRequested_ = false;
+    replotRequested_ = false; // a drawing request still posted finds nothing to do
 }
 
 void GraphWidget::becomeCopyOf(const GraphWidget& source) {
