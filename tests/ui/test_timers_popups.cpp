@@ -155,44 +155,54 @@ TEST_F(Timers, APanelsOwnDrawingShowsItsChangesAndLeavesTheOtherWindowsForLater)
     DisplayPanel(main);
     PumpEvents();
     QWidget* mainWindow = PanelWidget(main)->window();
-    PaintCounter mainPaints(mainWindow);
-    SetCtrlAttribute(main, GO, ATTR_LABEL_TEXT, "Go on"); // the main window has changed too
-    // and the display asks to draw again a part of it that a popup had hidden.
-    QCoreApplication::postEvent(mainWindow->windowHandle(),
-                                new QExposeEvent(QRegion(0, 0, 200, 100)));
+    // Twice: the second panel, loaded once the first was discarded, is shown in the first one's
+    // window, and what it draws first is its own picture.
+    QWidget* firstWindow = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        PaintCounter mainPaints(mainWindow);
+        SetCtrlAttribute(main, GO, ATTR_LABEL_TEXT, round ? "Go" : "Go on"); // the main window
+        // has changed too, and the display asks to draw again a part that a popup had hidden.
+        QCoreApplication::postEvent(mainWindow->windowHandle(),
+                                    new QExposeEvent(QRegion(0, 0, 200, 100)));
 
-    const int progress = Load(DEMO);
-    SetCtrlVal(progress, BAR, 0);
-    DisplayPanel(progress);
-    ASSERT_EQ(ProcessPanelDrawEvents(progress), 0); // first shown: drawn once exposed
-    QWidget* client = PanelWidget(progress);
-    QWidget* window = client->window();
-    auto onScreen = [window] {
-        return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-    };
-    const QPoint barEnd = client->mapTo(window, QPoint(20 + 300, 190 + 7));
-    const QRect text = QRect(client->mapTo(window, QPoint(20, 15)), QSize(200, 30));
-    const QImage before = onScreen();
-    ASSERT_FALSE(before.isNull());
+        const int progress = LoadPanel(0, kTestFile, DEMO);
+        ASSERT_GT(progress, 0);
+        SetCtrlVal(progress, BAR, 0);
+        DisplayPanel(progress);
+        ASSERT_EQ(ProcessPanelDrawEvents(progress), 0); // first shown: drawn once exposed
+        QWidget* client = PanelWidget(progress);
+        QWidget* window = client->window();
+        if (round == 0) firstWindow = window;
+        EXPECT_EQ(window, firstWindow) << round;
+        auto onScreen = [window] {
+            return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        };
+        const QPoint barEnd = client->mapTo(window, QPoint(20 + 300, 190 + 7));
+        const QRect text = QRect(client->mapTo(window, QPoint(20, 15)), QSize(200, 30));
+        const QImage before = onScreen();
+        ASSERT_FALSE(before.isNull());
 
-    SetCtrlVal(progress, BAR, 100);
-    SetCtrlVal(progress, TEXT, "CH1   100 %");
-    // Drawn at the next frame of the screen.
-    const QColor filled = PanelWidget(progress)->palette().color(QPalette::Highlight);
-    QImage after = before;
-    QElapsedTimer waited;
-    waited.start();
-    while (after.pixelColor(barEnd) != filled && waited.elapsed() < 5000) {
-        ASSERT_EQ(ProcessPanelDrawEvents(progress), 0);
-        after = onScreen();
+        SetCtrlVal(progress, BAR, 100);
+        SetCtrlVal(progress, TEXT, "CH1   100 %");
+        // Drawn at the next frame of the screen.
+        const QColor filled = PanelWidget(progress)->palette().color(QPalette::Highlight);
+        QImage after = before;
+        QElapsedTimer waited;
+        waited.start();
+        while (after.pixelColor(barEnd) != filled && waited.elapsed() < 5000) {
+            ASSERT_EQ(ProcessPanelDrawEvents(progress), 0);
+            after = onScreen();
+        }
+        EXPECT_NE(before.pixelColor(barEnd), filled) << round;
+        EXPECT_EQ(after.pixelColor(barEnd), filled) << "the bar is drawn full";
+        EXPECT_NE(before.copy(text), after.copy(text)) << "the new text is drawn";
+        EXPECT_EQ(mainPaints.paints, 0) << "the main window waits for the event loop";
+
+        PumpEvents();
+        EXPECT_GT(mainPaints.paints, 0) << "then it is drawn";
+        DiscardPanel(progress);
+        PumpEvents();
     }
-    EXPECT_NE(before.pixelColor(barEnd), filled);
-    EXPECT_EQ(after.pixelColor(barEnd), filled) << "the bar is drawn full";
-    EXPECT_NE(before.copy(text), after.copy(text)) << "the new text is drawn";
-    EXPECT_EQ(mainPaints.paints, 0) << "the main window waits for the event loop";
-
-    PumpEvents();
-    EXPECT_GT(mainPaints.paints, 0) << "then it is drawn";
 }
 
 TEST_F(Timers, ADimmedTimerDoesNotTick) {
