@@ -44,12 +44,14 @@ std::size_t ByteOffset(std::string_view text, long long index) {
     return pos;
 }
 
-// Text cut or padded with blanks on the right to exactly `width` characters.
-std::string FitWidth(std::string_view text, int width) {
-    std::string fitted(text.substr(0, ByteOffset(text, width)));
-    const int length = Utf8Length(fitted);
-    if (length < width) fitted.append(static_cast<std::size_t>(width - length), ' ');
-    return fitted;
+// The text of `out` from byte `from` on, cut or padded with blanks on the right to exactly
+// `width` characters.
+void FitTail(std::string& out, std::size_t from, int width) {
+    const std::string_view tail = std::string_view(out).substr(from);
+    const std::size_t cut = ByteOffset(tail, width);
+    const int length = Utf8Length(tail.substr(0, cut));
+    out.resize(from + cut);
+    if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
 }
 
 void AppendCodePoint(std::string& out, long long code) {
@@ -179,6 +181,10 @@ Parse ParseDirection(std::string_view format, char wanted, std::size_t& pos, Arg
     return parsed;
 }
 
+bool IsConversion(char c) {
+    return c == 'i' || c == 'x' || c == 'f' || c == 'c' || c == 's';
+}
+
 int ErrorCode(Parse parse) {
     return parse == Parse::BadFormat ? kFmtBadFormat : kFmtBadArgument;
 }
@@ -186,10 +192,9 @@ int ErrorCode(Parse parse) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void AppendJustified(std::string& out, std::string_view text, const Modifiers& m) {
-    const int length = Utf8Length(text);
+// Blanks ahead of a text of `length` characters to right-justify it in the width.
+void AppendJustification(std::string& out, int length, const Modifiers& m) {
     if (m.width > length) out.append(static_cast<std::size_t>(m.width - length), ' ');
-    out.append(text);
 }
 
 void AppendInteger(std::string& out, long long value, bool hex, const Modifiers& m) {
@@ -213,46 +218,48 @@ void AppendInteger(std::string& out, long long value, bool hex, const Modifiers&
         done = std::to_chars(digits, digits + sizeof digits, magnitude);
     }
     const std::string_view number(digits, static_cast<std::size_t>(done.ptr - digits));
+    // Digits and sign are ASCII: one character each.
     const int length = static_cast<int>(number.size()) + (negative ? 1 : 0);
-    if (m.precision >= 0 && m.width > length) {
-        if (negative) out.push_back('-');
-        out.append(static_cast<std::size_t>(m.width - length), '0');
-        out.append(number);
-        return;
-    }
-    std::string text = negative ? "-" : "";
-    text.append(number);
-    AppendJustified(out, text, m);
+    const bool zeros = m.precision >= 0 && m.width > length;
+    if (!zeros) AppendJustification(out, length, m);
+    if (negative) out.push_back('-');
+    if (zeros) out.append(static_cast<std::size_t>(m.width - length), '0');
+    out.append(number);
 }
 
-std::string RealText(double value, const Modifiers& m) {
+void AppendReal(std::string& out, double value, const Modifiers& m) {
     const int precision = std::min(m.precision, kPrecisionLimit);
-    std::string text(360 + static_cast<std::size_t>(std::max(precision, 6)), '\0');
-    char* const first = text.data();
-    char* const last = first + text.size();
+    // Room for the longest fixed text: 309 integer digits and the largest precision.
+    char text[360 + kPrecisionLimit];
+    char* const last = text + sizeof text;
     std::to_chars_result done{};
     if (!std::isfinite(value)) {
-        done = std::to_chars(first, last, value);
+        done = std::to_chars(text, last, value);
     } else if (m.exponent >= 0) {
-        done = std::to_chars(first, last, value, std::chars_format::scientific,
+        done = std::to_chars(text, last, value, std::chars_format::scientific,
                              precision >= 0 ? precision : 6);
     } else if (precision >= 0) {
-        done = std::to_chars(first, last, value, std::chars_format::fixed, precision);
+        done = std::to_chars(text, last, value, std::chars_format::fixed, precision);
     } else {
         // Without a precision: the shortest digits that read back as the same double.
-        done = std::to_chars(first, last, value, std::chars_format::fixed);
+        done = std::to_chars(text, last, value, std::chars_format::fixed);
     }
-    text.resize(static_cast<std::size_t>(done.ptr - first));
-    if (std::isfinite(value) && m.exponent >= 0) {
-        // "1.235e+03" with e1 becomes "1.235e+3": the exponent's digits, at least e of them.
-        const std::size_t e = text.find('e');
-        std::string digits = text.substr(e + 2);
-        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-        const std::size_t wanted = static_cast<std::size_t>(std::max(m.exponent, 1));
-        if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
-        text = text.substr(0, e + 2) + digits;
+    std::string_view written(text, static_cast<std::size_t>(done.ptr - text));
+    if (!std::isfinite(value) || m.exponent < 0) {
+        AppendJustification(out, static_cast<int>(written.size()), m);
+        out.append(written);
+        return;
     }
-    return text;
+    // "1.235e+03" with e1 becomes "1.235e+3": the exponent's digits, at least e of them.
+    const std::size_t e = written.find('e');
+    std::string_view digits = written.substr(e + 2);
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    const std::size_t wanted = static_cast<std::size_t>(std::max(m.exponent, 1));
+    const std::size_t zeros = wanted > digits.size() ? wanted - digits.size() : 0;
+    AppendJustification(out, static_cast<int>(e + 2 + zeros + digits.size()), m);
+    out.append(written.substr(0, e + 2));
+    out.append(zeros, '0');
+    out.append(digits);
 }
 
 void AppendText(std::string& out, std::string_view text, const Modifiers& m) {
@@ -264,11 +271,9 @@ void AppendText(std::string& out, std::string_view text, const Modifiers& m) {
         const std::size_t at = text.find(stop);
         if (at != std::string_view::npos) text = text.substr(0, at);
     }
-    if (m.width >= 0) {
-        out.append(FitWidth(text, m.width));
-    } else {
-        out.append(text);
-    }
+    const std::size_t from = out.size();
+    out.append(text);
+    if (m.width >= 0) FitTail(out, from, m.width);
 }
 
 // Formats the format from pos on; returns the number of values written or an error code.
@@ -286,9 +291,7 @@ int FormatBody(std::string_view format, std::size_t pos, Arguments& args, std::s
             out.push_back(conversion);
             continue;
         }
-        if (std::string_view("ixfcs").find(conversion) == std::string_view::npos) {
-            return kFmtBadFormat;
-        }
+        if (!IsConversion(conversion)) return kFmtBadFormat;
         Modifiers m;
         const Parse parsed = ParseModifiers(format, pos, args, m);
         if (parsed != Parse::Ok) return ErrorCode(parsed);
@@ -302,18 +305,17 @@ int FormatBody(std::string_view format, std::size_t pos, Arguments& args, std::s
             break;
         case 'f':
             if (value->kind == Value::Kind::Text) return kFmtBadArgument;
-            AppendJustified(out,
-                            RealText(value->kind == Value::Kind::Real
-                                         ? value->real
-                                         : static_cast<double>(value->integer),
-                                     m),
-                            m);
+            AppendReal(out,
+                       value->kind == Value::Kind::Real ? value->real
+                                                        : static_cast<double>(value->integer),
+                       m);
             break;
         case 'c': {
             if (value->kind != Value::Kind::Integer) return kFmtBadArgument;
             std::string character;
             AppendCodePoint(character, value->integer);
-            AppendJustified(out, character, m);
+            AppendJustification(out, Utf8Length(character), m);
+            out.append(character);
             break;
         }
         case 's':
@@ -602,9 +604,7 @@ int ScanBody(std::string_view format, std::size_t pos, Arguments& args, Source& 
             if (conversion == '%' || conversion == '<' || conversion == '>') {
                 literal = conversion;
             } else {
-                if (std::string_view("ixfcs").find(conversion) == std::string_view::npos) {
-                    return kFmtBadFormat;
-                }
+                if (!IsConversion(conversion)) return kFmtBadFormat;
                 Modifiers m;
                 const Parse parsed = ParseModifiers(format, pos, args, m);
                 if (parsed != Parse::Ok) return ErrorCode(parsed);
@@ -698,7 +698,8 @@ namespace fmt_detail {
 
 void CopyToBuffer(std::string_view text, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return;
-    std::size_t length = 0;
+    // A text that fits is copied whole; a longer one is cut at a character boundary.
+    std::size_t length = text.size() < size ? text.size() : 0;
     while (length < text.size()) {
         const std::size_t next = length + CharLength(text, length);
         if (next > size - 1) break;
@@ -723,14 +724,51 @@ int FormatToString(std::string_view target, const char* format, std::span<const 
     }
     if (targetModifiers.start >= 0) {
         // The target keeps its first characters; a shorter one is filled up with blanks.
-        result = FitWidth(target, targetModifiers.start);
+        result.assign(target);
+        FitTail(result, 0, targetModifiers.start);
     }
     const std::size_t bodyStart = result.size();
     const int count = FormatBody(spec, pos, args, result);
-    if (targetModifiers.width >= 0) {
-        result = result.substr(0, bodyStart) +
-                 FitWidth(std::string_view(result).substr(bodyStart), targetModifiers.width);
+    if (targetModifiers.width >= 0) FitTail(result, bodyStart, targetModifiers.width);
+    return count;
+}
+
+namespace {
+
+// Fmt's text is made apart from its target (a value or i<n> may read the target), in a buffer
+// that keeps its room from call to call, short of a rare long text.
+class Scratch {
+  public:
+    Scratch() : text_(Buffer()) {}
+    ~Scratch() {
+        if (text_.capacity() > kKeptRoom) std::string().swap(text_);
     }
+    std::string& Text() { return text_; }
+
+  private:
+    static constexpr std::size_t kKeptRoom = 64 * 1024;
+    static std::string& Buffer() {
+        thread_local std::string buffer;
+        return buffer;
+    }
+    std::string& text_;
+};
+
+} // namespace
+
+int FormatToString(std::string& target, const char* format, std::span<const Value> values) {
+    Scratch scratch;
+    const int count = FormatToString(target, format, values, scratch.Text());
+    target.assign(scratch.Text());
+    return count;
+}
+
+int FormatToBuffer(char* target, std::size_t size, const char* format,
+                   std::span<const Value> values) {
+    Scratch scratch;
+    const int count = FormatToString(std::string_view(target, strnlen(target, size)), format,
+                                     values, scratch.Text());
+    CopyToBuffer(scratch.Text(), target, size);
     return count;
 }
 

@@ -150,14 +150,19 @@ int ScanFromFile(int file, const char* format, std::span<const Output> outputs);
 // Copies `text` into a fixed buffer of `size` bytes, cut at a character boundary, terminated.
 void CopyToBuffer(std::string_view text, char* buffer, std::size_t size);
 
-template <typename... Values>
-int FormatValues(std::string_view target, const char* format, std::string& result,
-                 const Values&... values) {
+// Fmt on a std::string target or on a fixed buffer of `size` bytes (its text up to the
+// terminator is the present target).
+int FormatToString(std::string& target, const char* format, std::span<const Value> values);
+int FormatToBuffer(char* target, std::size_t size, const char* format,
+                   std::span<const Value> values);
+
+// Calls `into` with the list of the values.
+template <typename Into, typename... Values> int WithValues(Into into, const Values&... values) {
     if constexpr (sizeof...(Values) == 0) {
-        return FormatToString(target, format, {}, result);
+        return into(std::span<const Value>());
     } else {
         const Value list[] = {MakeValue(values)...};
-        return FormatToString(target, format, list, result);
+        return into(std::span<const Value>(list));
     }
 }
 
@@ -165,29 +170,29 @@ int FormatValues(std::string_view target, const char* format, std::string& resul
 
 template <std::size_t N, typename... Values>
 int Fmt(char (&target)[N], const char* format, const Values&... values) {
-    std::string result;
-    const int count = fmt_detail::FormatValues(std::string_view(target, strnlen(target, N)), format,
-                                               result, values...);
-    fmt_detail::CopyToBuffer(result, target, N);
-    return count;
+    return fmt_detail::WithValues(
+        [&](std::span<const fmt_detail::Value> list) {
+            return fmt_detail::FormatToBuffer(target, N, format, list);
+        },
+        values...);
 }
 
 template <typename... Values>
 int Fmt(std::span<char> target, const char* format, const Values&... values) {
-    std::string result;
-    const int count = fmt_detail::FormatValues(
-        std::string_view(target.data(), strnlen(target.data(), target.size())), format, result,
+    return fmt_detail::WithValues(
+        [&](std::span<const fmt_detail::Value> list) {
+            return fmt_detail::FormatToBuffer(target.data(), target.size(), format, list);
+        },
         values...);
-    fmt_detail::CopyToBuffer(result, target.data(), target.size());
-    return count;
 }
 
 template <typename... Values>
 int Fmt(std::string& target, const char* format, const Values&... values) {
-    std::string result;
-    const int count = fmt_detail::FormatValues(target, format, result, values...);
-    target = std::move(result);
-    return count;
+    return fmt_detail::WithValues(
+        [&](std::span<const fmt_detail::Value> list) {
+            return fmt_detail::FormatToString(target, format, list);
+        },
+        values...);
 }
 
 template <typename... Outputs>

@@ -258,6 +258,48 @@ TEST(Fmt, ValueTextModifiers) {
     EXPECT_EQ(out, "-00042|   -42|12345|FFFFFFFF");
 }
 
+TEST(Fmt, NumbersJustifiedAndPadded) {
+    std::string out;
+    Fmt(out, "%i[w3p0]|%i[w8p0]|%i[w1p0]|%x[w6p0]|%i[w3]|%i", 7, -1234567, 42, 255, 0,
+        -9223372036854775807LL - 1);
+    EXPECT_EQ(out, "007|-1234567|42|0000FF|  0|-9223372036854775808");
+    Fmt(out, "%f[w14p2e5]|%f[w4p0e1]|%f[w6p1]|%f[w5]", 1234.5, -0.0, -2.25, 1.0 / 0.0);
+    EXPECT_EQ(out, "   1.23e+00003|-0e+0|  -2.2|  inf");
+    Fmt(out, "%c[w3]|%c[w3]", 0x20AC, 0);
+    EXPECT_EQ(out, "  €|   ");
+}
+
+TEST(Fmt, TargetReadWhileWrittenAndTextsOfEveryLength) {
+    // The target is itself a value, or keeps its start.
+    std::string text = "abc";
+    Fmt(text, "%s-%s", text, text);
+    EXPECT_EQ(text, "abc-abc");
+    Fmt(text, "%s[i2]<%s", text);
+    EXPECT_EQ(text, "ababc-abc");
+
+    // A long text, then short ones: each call writes its own text only.
+    std::string line;
+    char small[8] = "";
+    EXPECT_EQ(Fmt(line, "%s[w*]|", 100000, "a"), 1);
+    EXPECT_EQ(line.size(), 100001u);
+    EXPECT_EQ(line.substr(99995), "     |");
+    Fmt(small, "%s[w*]%i", 200000, "b", 1);
+    EXPECT_STREQ(small, "b      ");
+    Fmt(line, "%i", 5);
+    EXPECT_EQ(line, "5");
+    Fmt(small, "%i", 6);
+    EXPECT_STREQ(small, "6");
+
+    // A text that fills a buffer to its last byte, and one a byte too long.
+    char five[5];
+    Fmt(five, "%s", "abcd");
+    EXPECT_STREQ(five, "abcd");
+    Fmt(five, "%s", "abcde");
+    EXPECT_STREQ(five, "abcd");
+    Fmt(five, "%s", "abc°");
+    EXPECT_STREQ(five, "abc");
+}
+
 TEST(Fmt, MalformedFormatsAndWrongArgumentsAreReported) {
     std::string out;
     EXPECT_EQ(Fmt(out, "%q", 1), kFmtBadFormat);
