@@ -1,6 +1,7 @@
 // Scan on any source: with the formats the program reads its files and replies with, and with a
 // format taken from the input itself. The first byte chooses; with a format of the input, the
-// format runs up to the first zero byte and the source is the rest.
+// format runs up to the first zero byte and the source is the rest. A format of the input is
+// also written by Fmt, with values taken from the source, into a string and a fixed buffer.
 #include "fmt.h"
 
 #include <array>
@@ -95,6 +96,50 @@ struct Outputs {
     }
 };
 
+// Values for a format written by Fmt, in the order its conversions take them: a small number
+// for every "*", then a value of the conversion's kind, taken from `source` in turn. The
+// leading target conversion ("%s<", "%s[i*]<") takes only its numbers.
+std::vector<fmt_detail::Value> ValuesFor(std::string_view format, std::string_view source) {
+    static constexpr double kReals[] = {0.0, -0.0, 1.5, -12.345, 1e300, -2.5e-300, 1e22, 0.1};
+    std::vector<fmt_detail::Value> list;
+    std::size_t next = 0;
+    const auto byte = [&] { return next < source.size() ? source[next++] : '\0'; };
+    bool first = true;
+    for (std::size_t k = 0; k < format.size(); ++k) {
+        if (format[k] != '%' || k + 1 >= format.size()) continue;
+        const char conversion = format[++k];
+        if (conversion == '%' || conversion == '<' || conversion == '>') continue;
+        std::size_t end = k + 1;
+        if (end < format.size() && format[end] == '[') {
+            const std::size_t close = format.find(']', end);
+            end = close == std::string_view::npos ? format.size() : close + 1;
+        }
+        fmt_detail::Value value;
+        for (std::size_t m = k + 1; m < end; ++m) {
+            if (format[m] != '*') continue;
+            value.integer = static_cast<unsigned char>(byte()) % 40;
+            list.push_back(value);
+        }
+        const bool target = first && conversion == 's' && end < format.size() &&
+                            format[end] == '<' && format.substr(0, 1) == "%";
+        first = false;
+        if (!target) {
+            if (conversion == 's') {
+                value.kind = fmt_detail::Value::Kind::Text;
+                value.text = source.substr(std::min(next, source.size()), 12);
+            } else if (conversion == 'f') {
+                value.kind = fmt_detail::Value::Kind::Real;
+                value.real = kReals[static_cast<unsigned char>(byte()) % std::size(kReals)];
+            } else {
+                value.integer = static_cast<signed char>(byte()) * 0x1010101LL;
+            }
+            list.push_back(value);
+        }
+        k = end - 1;
+    }
+    return list;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,6 +165,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every text written stays terminated inside its array.
     for (const auto& text : outputs.texts)
         if (strnlen(text.data(), text.size()) >= text.size()) std::abort();
+    // Fmt writes the same text into a string and, cut at a character boundary, into a fixed
+    // buffer (one of its own size, so that a write past its end is seen).
+    if (data[0] >= kFormatCount) {
+        const auto values = ValuesFor(format, source);
+        std::string written = "target";
+        const int count = fmt_detail::FormatToString(written, format.c_str(), values);
+        std::vector<char> buffer(8);
+        std::memcpy(buffer.data(), "target", 7);
+        if (fmt_detail::FormatToBuffer(buffer.data(), buffer.size(), format.c_str(), values) !=
+            count) {
+            std::abort();
+        }
+        const std::size_t length = strnlen(buffer.data(), buffer.size());
+        if (length >= buffer.size() || count > static_cast<int>(values.size())) std::abort();
+        if (std::string_view(written).substr(0, length) != std::string_view(buffer.data(), length))
+            std::abort();
+    }
     // The format-free number reader finds a number where %f finds one, and reads from the bytes
     // it took what the C library reads from them, no more of which the C library would take.
     if (format == "%f") {
