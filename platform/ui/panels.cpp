@@ -530,7 +530,7 @@ template <typename Serves> std::optional<SparePanel> TakeSpare(Serves serves) {
     return std::nullopt;
 }
 
-std::optional<SparePanel> TakeSparePanel(int source, int parentHandle) {
+std::optional<SparePanel> TakeSpareCopy(int source, int parentHandle) {
     return TakeSpare([&](const Panel& spare) {
         return spare.copiedFrom == source && spare.parent == parentHandle;
     });
@@ -554,7 +554,7 @@ std::optional<SparePanel> TakeSpareLoad(int parentHandle, const QString& fileNam
     return spare;
 }
 
-// The shell of a spare copy as CreatePanelShell would have made it.
+// The shell of a spare panel as CreatePanelShell would have made it.
 Panel& ReviveShell(SparePanel& spare, int parentHandle, const QJsonObject& definition,
                    const QString& fileName) {
     std::unique_ptr<Panel> panel = NewPanelRecord(parentHandle, definition, fileName);
@@ -843,7 +843,7 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     const QRect sourceRect = ClientRect(*source);
     QJsonObject definition = source->definition;
     definition.remove("menuBar"); // built below from the source's own definition
-    std::optional<SparePanel> spare = TakeSparePanel(panel, destParentPanel);
+    std::optional<SparePanel> spare = TakeSpareCopy(panel, destParentPanel);
     Panel& copy = spare ? ReviveShell(*spare, destParentPanel, definition, source->fileName)
                         : CreatePanelShell(destParentPanel, definition, source->fileName);
     source = FindPanel(panel);
