@@ -86,6 +86,15 @@ class TopLevelWindow : public QMainWindow {
     explicit TopLevelWindow(int handle) : handle_(handle) { setProperty(kPanelProperty, handle); }
     ResizeFilter resizes;
 
+    // The window of a discarded panel serves a new one: it answers to the new handle and is
+    // back in the state a new window starts in.
+    void Rebind(int handle) {
+        handle_ = handle;
+        setProperty(kPanelProperty, handle);
+        resizes = {};
+        if (windowState() != Qt::WindowNoState) setWindowState(Qt::WindowNoState);
+    }
+
   protected:
     void closeEvent(QCloseEvent* event) override {
         // The program decides what closing means; the window stays until it says so.
@@ -456,21 +465,20 @@ Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const Q
 }
 
 // --- Spare panels --------------------------------------------------------------------------
-// Each Open closes every graph window and opens new ones, each a copy of one panel: building
-// and deleting their widgets was most of its time. A discarded child panel copy keeps its frame
-// and the widgets its kits keep; the next copy of the same panel into the same parent takes
-// them, put back as new: a new handle, a new record, the controls made again (the kept widgets
-// by their kits), the frame reset to what a new one has.
+// Each Open closes every graph window and opens new ones, each a copy of one panel, under a
+// progress popup loaded and discarded again: building and deleting their widgets was most of
+// its time. A discarded panel keeps its window (or frame) and the widgets its kits keep; the
+// next copy of the same panel, or the next load of the same resource, into the same parent
+// takes them, put back as new: a new handle, a new record, the controls made again (the kept
+// widgets by their kits), the window reset to what a new one has.
 
 constexpr std::size_t kMaxSparePanels = 16;
 
-// Only child panel copies: a top-level window shown again is not always activated as a new
-// window is (the display may still count it as its focus window).
 bool CanBeKept(const Panel& panel) {
-    const ChildFrame* frame = ChildFrameOf(panel);
-    return panel.copiedFrom != 0 && frame && panel.client && !frame->poppedOut &&
-           !panel.installedAsPopup && panel.menuBar == 0 && FindPanel(panel.copiedFrom) &&
-           FindPanel(panel.parent);
+    if (!panel.frame || !panel.client || panel.installedAsPopup || panel.menuBar != 0) return false;
+    if (const ChildFrame* frame = ChildFrameOf(panel); frame && frame->poppedOut) return false;
+    if (panel.parent != 0 && !FindPanel(panel.parent)) return false;
+    return panel.copiedFrom == 0 || FindPanel(panel.copiedFrom);
 }
 
 void DestroySparePanel(SparePanel& spare) {
@@ -528,6 +536,24 @@ std::optional<SparePanel> TakeSpareCopy(int source, int parentHandle) {
     });
 }
 
+// A panel loaded and discarded serves the next load of the same panel into the same parent.
+std::optional<SparePanel> TakeSpareLoad(int parentHandle, const QString& fileName,
+                                        const QJsonObject& definition) {
+    const int resourceId = definition.value("id").toInt();
+    const bool closable = definition.value("closable").toBool(true);
+    std::optional<SparePanel> spare = TakeSpare([&](const Panel& spare) {
+        return spare.copiedFrom == 0 && spare.parent == parentHandle &&
+               spare.resourceId == resourceId && spare.fileName == fileName &&
+               spare.closable == closable; // a top-level window's flags
+    });
+    if (spare) {
+        for (const auto& [id, widget] : spare->kept)
+            DeleteWidget(widget); // controls are built from the definition
+        spare->kept.clear();
+    }
+    return spare;
+}
+
 // The shell of a spare panel as CreatePanelShell would have made it.
 Panel& ReviveShell(SparePanel& spare, int parentHandle, const QJsonObject& definition,
                    const QString& fileName) {
@@ -535,10 +561,14 @@ Panel& ReviveShell(SparePanel& spare, int parentHandle, const QJsonObject& defin
     QWidget* frame = spare.panel->frame;
     auto* client = static_cast<PanelClient*>(spare.panel->client.data());
     CodeChange code;
-    ChildFrame* child = ChildFrameOf(*spare.panel);
-    child->Rebind(panel->handle);
-    child->titleBar->SetClosable(panel->closable);
-    child->raise(); // a new panel is over the other child panels
+    if (TopLevelWindow* window = WindowOf(*spare.panel)) {
+        window->Rebind(panel->handle);
+    } else {
+        ChildFrame* child = ChildFrameOf(*spare.panel);
+        child->Rebind(panel->handle);
+        child->titleBar->SetClosable(panel->closable);
+        child->raise(); // a new panel is over the other child panels
+    }
     client->Rebind(panel->handle);
     if (spare.panel->background) {
         // Back to the colours it inherits, as a client area that was never given one.
@@ -774,7 +804,9 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceId) {
             qWarning("ui: %s: %s", qPrintable(file), problem.c_str());
         return UIE_RESOURCE_CONTENT;
     }
-    Panel& panel = CreatePanelShell(parentPanel, *definition, file);
+    std::optional<SparePanel> spare = TakeSpareLoad(parentPanel, file, *definition);
+    Panel& panel = spare ? ReviveShell(*spare, parentPanel, *definition, file)
+                         : CreatePanelShell(parentPanel, *definition, file);
     const int handle = panel.handle;
     const int result = BuildPanelContents(panel);
     if (result < 0) {

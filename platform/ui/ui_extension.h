@@ -38,7 +38,7 @@ void RegisterAttributeHandlers(AttributeSetter setter, AttributeGetter getter);
 using WidgetDuplicator = std::function<QWidget*(QWidget* source, QWidget* destinationPanelWidget)>;
 void RegisterWidgetDuplicator(WidgetDuplicator duplicator);
 
-// A discarded copy of a child panel is kept for the next copy of the same panel into the same
+// A discarded copy of a panel is kept for the next copy of the same panel into the same
 // parent, with the kits' widgets that a recycler keeps: `keep` empties such a widget of what it
 // showed and says true. The next copy asks `reuse` to make the kept widget exactly what the
 // duplicator would have made of `source`; a widget no recycler reuses is deleted, and the

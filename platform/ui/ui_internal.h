@@ -145,9 +145,9 @@ struct Panel {
 // Widgets of a discarded copy that their kits keep for the next copy, by control id.
 using KeptWidgets = std::map<int, QPointer<QWidget>>;
 
-// A discarded child panel copy, kept so that the next copy of the same panel into the same
-// parent uses its frame and kept widgets instead of building new ones. Its handle is stale: no
-// call reaches it.
+// A discarded panel, kept so that the next copy of the same panel (or load of the same
+// resource) into the same parent uses its window and kept widgets instead of building new ones.
+// Its handle is stale: no call reaches it.
 struct SparePanel {
     std::unique_ptr<Panel> panel;
     KeptWidgets kept;

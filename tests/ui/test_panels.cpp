@@ -432,6 +432,57 @@ TEST_F(Panels, ADiscardedCopyServesTheNextCopyAsANewOne) {
         EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
 }
 
+TEST_F(Panels, AWindowLoadedAgainAfterItWasDiscardedIsANewOne) {
+    // A popup window changed, shown as a popup, zoomed, then discarded.
+    const int first = LoadPanel(0, kTestFile, POPUP);
+    ASSERT_GT(first, 0);
+    QWidget* window = PanelWidget(first)->window();
+    SetPanelAttribute(first, ATTR_TITLE, "Changed");
+    SetPanelAttribute(first, ATTR_BACKCOLOR, 0x00FF00);
+    SetPanelAttribute(first, ATTR_WIDTH, 260);
+    InstallPopup(first);
+    PumpEvents();
+    RemovePopup(0);
+    SetPanelAttribute(first, ATTR_WINDOW_ZOOM, VAL_MAXIMIZE);
+    ASSERT_EQ(DiscardPanel(first), 0);
+
+    // The next load takes its window, under a new handle; the one after is made new.
+    const int reused = Load(POPUP);
+    const int made = Load(POPUP);
+    ASSERT_GT(reused, 0);
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(PanelWidget(reused)->window(), window);
+    EXPECT_NE(PanelWidget(made)->window(), window);
+    EXPECT_EQ(PanelWidget(first), nullptr) << "the discarded handle stays stale";
+    for (int attribute : {ATTR_TOP, ATTR_LEFT, ATTR_WIDTH, ATTR_HEIGHT, ATTR_BACKCOLOR,
+                          ATTR_VISIBLE, ATTR_WINDOW_ZOOM})
+        EXPECT_EQ(Attribute(reused, attribute), Attribute(made, attribute)) << attribute;
+    char title[16] = "";
+    GetPanelAttribute(reused, ATTR_TITLE, title);
+    EXPECT_STREQ(title, "Popup");
+    EXPECT_EQ(window->windowTitle(), "Popup");
+    DisplayPanel(made);
+    PumpEvents();
+    const QImage picture = window->grab().toImage();
+    HidePanel(made);
+
+    // Shown as a popup, it is drawn as a new one and answers with its new handle.
+    ASSERT_EQ(InstallPopup(reused), 0);
+    PumpEvents();
+    EXPECT_EQ(window->grab().toImage(), picture);
+    EventLog().clear();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    PumpEvents();
+    window->close();
+    PumpEvents();
+    ASSERT_EQ(EventLog().size(), 2u) << Describe(EventLog());
+    EXPECT_EQ(EventLog()[0].source, LoggedEvent::Control); // Escape clicks its Quit button
+    EXPECT_EQ(EventLog()[0].panel, reused);
+    EXPECT_EQ(EventLog()[1].event, EVENT_CLOSE);
+    EXPECT_EQ(EventLog()[1].panel, reused);
+    RemovePopup(0);
+}
+
 TEST_F(Panels, ASpareCopyGoesWithItsSourceOrItsParent) {
     const int main = Load(MAIN);
     for (const bool parentGoes : {false, true}) {
