@@ -457,7 +457,9 @@ void SyncListView(int panel, int id) {
         return;
     }
     const QModelIndex target = control->listModel->index(index);
-    if (view->selectionModel()->currentIndex() != target)
+    // The view may have made the line current without selecting it (taking the focus).
+    if (view->selectionModel()->currentIndex() != target ||
+        !view->selectionModel()->isSelected(target))
         view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
     view->scrollTo(target);
 }

@@ -900,12 +900,25 @@ int DiscardPanel(int panel) {
     return 0;
 }
 
+namespace {
+
+// A window kept from a discarded panel and shown again may still be the display's focus window:
+// no activation then comes for it, and it is made the active window here, as a new window is.
+void ActivateAsANewWindow(QWidget* window) {
+    if (window->isWindow() && QGuiApplication::focusWindow() == window->windowHandle() &&
+        QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+}
+
+} // namespace
+
 int DisplayPanel(int panel) {
     Panel* target = FindPanel(panel);
     if (!target) return UIE_INVALID_PANEL;
     CodeChange code;
     target->frame->show();
     target->frame->raise();
+    ActivateAsANewWindow(target->frame);
     return 0;
 }
 
@@ -935,6 +948,7 @@ int InstallPopup(int panel) {
     target->frame->show();
     target->frame->raise();
     target->frame->activateWindow();
+    ActivateAsANewWindow(target->frame);
     reg.activePanel = panel;
     return 0;
 }

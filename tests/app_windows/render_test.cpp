@@ -14,6 +14,7 @@
 #include "utility.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,6 +90,28 @@ TEST_P(RenduDesPanneaux, EveryTextShowsWholeAndNoControlLiesOverAnother) {
         EXPECT_TRUE(trouve.empty()) << trouve.text();
         DiscardPanel(panel);
         Fen_princ[p.id] = 0;
+    }
+}
+
+// A panel loaded again once discarded, in the window the first one leaves, draws the same
+// picture as the first time.
+TEST_P(RenduDesPanneaux, APanelLoadedAgainDrawsWhatItDrewTheFirstTime) {
+    for (const PanelDuFichier& p : panneaux()) {
+        SCOPED_TRACE(p.nom + " in " + kLangues[langue]);
+        QImage images[2];
+        for (int fois = 0; fois < 2; ++fois) {
+            const int panel = LoadPanel(0, "KAVLOR.UIR", p.id);
+            ASSERT_GT(panel, 0);
+            Fen_princ[p.id] = panel;
+            if (auto traducteur = kTraducteurs.find(p.id); traducteur != kTraducteurs.end())
+                traducteur->second();
+            DisplayPanel(panel);
+            PumpEvents(20);
+            images[fois] = PanelWidget(panel)->window()->grab().toImage();
+            DiscardPanel(panel);
+            Fen_princ[p.id] = 0;
+        }
+        EXPECT_EQ(images[0], images[1]);
     }
 }
 
