@@ -4,6 +4,7 @@
 // also written by Fmt, with values taken from the source, into a string and a fixed buffer.
 #include "fmt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -37,6 +38,30 @@ const char* const kFormats[] = {
 };
 constexpr std::size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
+// Calls each(conversion, stars, leading) for every conversion of a format, in order: its letter,
+// how many "*" its modifiers hold, and whether it is the leading "%s" followed by `side` (">" for
+// Scan's source, "<" for Fmt's target), which takes only its numbers.
+template <typename Each> void ForEachConversion(std::string_view format, char side, Each each) {
+    bool first = true;
+    for (std::size_t k = 0; k < format.size(); ++k) {
+        if (format[k] != '%' || k + 1 >= format.size()) continue;
+        const char conversion = format[++k];
+        if (conversion == '%' || conversion == '<' || conversion == '>') continue;
+        std::size_t end = k + 1;
+        if (end < format.size() && format[end] == '[') {
+            const std::size_t close = format.find(']', end);
+            end = close == std::string_view::npos ? format.size() : close + 1;
+        }
+        const auto stars = std::count(format.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                                      format.begin() + static_cast<std::ptrdiff_t>(end), '*');
+        const bool leading = first && conversion == 's' && end < format.size() &&
+                             format[end] == side && format.substr(0, 1) == "%";
+        first = false;
+        each(conversion, stars, leading);
+        k = end - 1;
+    }
+}
+
 // Outputs for a format, in the order its conversions take them: a number for every "*" of a
 // conversion's modifiers, then where its value goes (text alternately into a small array and a
 // string). The leading source conversion ("%s>", "%s[i*]>") takes only its numbers.
@@ -48,24 +73,11 @@ struct Outputs {
     std::deque<std::string> strings;
 
     explicit Outputs(std::string_view format) {
-        bool first = true;
-        for (std::size_t k = 0; k < format.size(); ++k) {
-            if (format[k] != '%' || k + 1 >= format.size()) continue;
-            const char conversion = format[++k];
-            if (conversion == '%' || conversion == '<' || conversion == '>') continue;
-            std::size_t end = k + 1;
-            if (end < format.size() && format[end] == '[') {
-                const std::size_t close = format.find(']', end);
-                end = close == std::string_view::npos ? format.size() : close + 1;
-            }
-            for (std::size_t m = k + 1; m < end; ++m)
-                if (format[m] == '*') list.push_back(Number(3));
-            const bool source = first && conversion == 's' && end < format.size() &&
-                                format[end] == '>' && format.substr(0, 1) == "%";
-            first = false;
+        ForEachConversion(format, '>', [this](char conversion, auto stars, bool source) {
+            for (; stars > 0; --stars)
+                list.push_back(Number(3));
             if (!source) list.push_back(For(conversion));
-            k = end - 1;
-        }
+        });
     }
 
     fmt_detail::Output Number(long long n) {
@@ -104,39 +116,24 @@ std::vector<fmt_detail::Value> ValuesFor(std::string_view format, std::string_vi
     std::vector<fmt_detail::Value> list;
     std::size_t next = 0;
     const auto byte = [&] { return next < source.size() ? source[next++] : '\0'; };
-    bool first = true;
-    for (std::size_t k = 0; k < format.size(); ++k) {
-        if (format[k] != '%' || k + 1 >= format.size()) continue;
-        const char conversion = format[++k];
-        if (conversion == '%' || conversion == '<' || conversion == '>') continue;
-        std::size_t end = k + 1;
-        if (end < format.size() && format[end] == '[') {
-            const std::size_t close = format.find(']', end);
-            end = close == std::string_view::npos ? format.size() : close + 1;
-        }
+    ForEachConversion(format, '<', [&](char conversion, auto stars, bool target) {
         fmt_detail::Value value;
-        for (std::size_t m = k + 1; m < end; ++m) {
-            if (format[m] != '*') continue;
+        for (; stars > 0; --stars) {
             value.integer = static_cast<unsigned char>(byte()) % 40;
             list.push_back(value);
         }
-        const bool target = first && conversion == 's' && end < format.size() &&
-                            format[end] == '<' && format.substr(0, 1) == "%";
-        first = false;
-        if (!target) {
-            if (conversion == 's') {
-                value.kind = fmt_detail::Value::Kind::Text;
-                value.text = source.substr(std::min(next, source.size()), 12);
-            } else if (conversion == 'f') {
-                value.kind = fmt_detail::Value::Kind::Real;
-                value.real = kReals[static_cast<unsigned char>(byte()) % std::size(kReals)];
-            } else {
-                value.integer = static_cast<signed char>(byte()) * 0x1010101LL;
-            }
-            list.push_back(value);
+        if (target) return;
+        if (conversion == 's') {
+            value.kind = fmt_detail::Value::Kind::Text;
+            value.text = source.substr(std::min(next, source.size()), 12);
+        } else if (conversion == 'f') {
+            value.kind = fmt_detail::Value::Kind::Real;
+            value.real = kReals[static_cast<unsigned char>(byte()) % std::size(kReals)];
+        } else {
+            value.integer = static_cast<signed char>(byte()) * 0x1010101LL;
         }
-        k = end - 1;
-    }
+        list.push_back(value);
+    });
     return list;
 }
 

@@ -1332,7 +1332,8 @@ KeptWidgets RetireControls(Panel& panel) {
     KeptWidgets kept;
     for (auto& [id, control] : panel.controls) {
         QWidget* body = control->body;
-        const bool keep = control->kind == CTRL_EXTENSION && body &&
+        // Only a copy serves the next copy; a loaded panel is built again from its definition.
+        const bool keep = panel.copiedFrom != 0 && control->kind == CTRL_EXTENSION && body &&
                           std::any_of(Recyclers().begin(), Recyclers().end(),
                                       [body](const WidgetRecycler& r) { return r.keep(body); });
         if (!keep) {

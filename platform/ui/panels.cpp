@@ -541,17 +541,11 @@ std::optional<SparePanel> TakeSpareLoad(int parentHandle, const QString& fileNam
                                         const QJsonObject& definition) {
     const int resourceId = definition.value("id").toInt();
     const bool closable = definition.value("closable").toBool(true);
-    std::optional<SparePanel> spare = TakeSpare([&](const Panel& spare) {
+    return TakeSpare([&](const Panel& spare) {
         return spare.copiedFrom == 0 && spare.parent == parentHandle &&
                spare.resourceId == resourceId && spare.fileName == fileName &&
                spare.closable == closable; // a top-level window's flags
     });
-    if (spare) {
-        for (const auto& [id, widget] : spare->kept)
-            DeleteWidget(widget); // controls are built from the definition
-        spare->kept.clear();
-    }
-    return spare;
 }
 
 // The shell of a spare panel as CreatePanelShell would have made it.

@@ -267,7 +267,8 @@ int BuildControl(Panel& panel, const QJsonObject& definition); // returns the id
 // from a discarded copy serve the controls of their ids when their kits can make them the copy;
 // the others are deleted.
 void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kept = nullptr);
-// Destroys the controls of a copy being discarded, except the widgets their kits keep.
+// Destroys the controls of a panel being kept as a spare, except, for a copy, the widgets their
+// kits keep.
 KeptWidgets RetireControls(Panel& panel);
 // Hides a widget and deletes it once the event loop runs (its own signal may be the one running).
 void DeleteWidget(QWidget* widget);

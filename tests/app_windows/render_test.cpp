@@ -68,6 +68,23 @@ class RenduDesPanneaux : public ::testing::TestWithParam<int> {
         langue = GetParam();
         GetProjectDir(Excel.repertoire);
     }
+
+    // The panel loaded, translated as the program leaves it, shown and drawn.
+    static int montrer(const PanelDuFichier& p) {
+        const int panel = LoadPanel(0, "KAVLOR.UIR", p.id);
+        EXPECT_GT(panel, 0);
+        if (panel <= 0) return panel;
+        Fen_princ[p.id] = panel;
+        if (auto traducteur = kTraducteurs.find(p.id); traducteur != kTraducteurs.end())
+            traducteur->second();
+        DisplayPanel(panel);
+        PumpEvents(20);
+        return panel;
+    }
+    static void fermer(const PanelDuFichier& p, int panel) {
+        DiscardPanel(panel);
+        Fen_princ[p.id] = 0;
+    }
 };
 
 TEST_P(RenduDesPanneaux, EveryTextShowsWholeAndNoControlLiesOverAnother) {
@@ -75,21 +92,15 @@ TEST_P(RenduDesPanneaux, EveryTextShowsWholeAndNoControlLiesOverAnother) {
     ASSERT_EQ(liste.size(), 19u);
     for (const PanelDuFichier& p : liste) {
         SCOPED_TRACE(p.nom + " in " + kLangues[langue]);
-        const int panel = LoadPanel(0, "KAVLOR.UIR", p.id);
+        const int panel = montrer(p);
         ASSERT_GT(panel, 0);
-        Fen_princ[p.id] = panel;
-        if (auto traducteur = kTraducteurs.find(p.id); traducteur != kTraducteurs.end())
-            traducteur->second();
-        DisplayPanel(panel);
-        PumpEvents(20);
         const Findings trouve = render_checks::check_panel(
             PanelWidget(panel), render_checks::screenshot_path(p.nom + "_" + kLangues[langue]),
             // The graph window's zoom text sits on the graph's corner, and its scroll bar
             // under the graph, on purpose: what they draw is checked on the main window.
             p.id == PANEL_GRAPHE);
         EXPECT_TRUE(trouve.empty()) << trouve.text();
-        DiscardPanel(panel);
-        Fen_princ[p.id] = 0;
+        fermer(p, panel);
     }
 }
 
@@ -100,16 +111,10 @@ TEST_P(RenduDesPanneaux, APanelLoadedAgainDrawsWhatItDrewTheFirstTime) {
         SCOPED_TRACE(p.nom + " in " + kLangues[langue]);
         QImage images[2];
         for (int fois = 0; fois < 2; ++fois) {
-            const int panel = LoadPanel(0, "KAVLOR.UIR", p.id);
+            const int panel = montrer(p);
             ASSERT_GT(panel, 0);
-            Fen_princ[p.id] = panel;
-            if (auto traducteur = kTraducteurs.find(p.id); traducteur != kTraducteurs.end())
-                traducteur->second();
-            DisplayPanel(panel);
-            PumpEvents(20);
             images[fois] = PanelWidget(panel)->window()->grab().toImage();
-            DiscardPanel(panel);
-            Fen_princ[p.id] = 0;
+            fermer(p, panel);
         }
         EXPECT_EQ(images[0], images[1]);
     }
