@@ -3,8 +3,10 @@
 // same bytes written with one fwrite per file, and the same numbers read with std::from_chars
 // from one fread per file. Each operation and its bound are also taken in turn, and the ratios
 // printed at the end are of those medians. Targets: Save <= 3x and Open <= 4x their bound at
-// 30000 readings, both <= 6x at 3000. Open followed by the drawing of every window is printed
-// too, for the record. Run with QT_QPA_PLATFORM=offscreen, or under a display (xvfb-run).
+// 30000 readings, both <= 6x at 3000. Save syncs what it writes to the disk; the same bytes
+// written and synced are a second bound, printed beside. Open followed by the drawing of every
+// window is printed too, for the record. Run with QT_QPA_PLATFORM=offscreen, or under a display
+// (xvfb-run). The files go to the temporary folder (TMPDIR).
 #include "callbacks.h"
 #include "enregistrement.h"
 #include "fenetre.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -184,6 +187,28 @@ struct BorneSauvegarde {
     fs::path cibles[2];
 };
 
+// The bound of a Save that keeps what it wrote through a power cut, as Save does: the same
+// bytes, each file written with one write and synced to the disk, then the folder synced once.
+// On a file system held in memory the syncs cost nothing and both bounds meet.
+struct BorneSauvegardeSynchronisee {
+    explicit BorneSauvegardeSynchronisee(const Programme& p, int n)
+        : borne(p, n), dossier(p.dossier) {}
+    void operator()() const {
+        for (int f = 0; f < 2; ++f) {
+            const int fd = ::open(borne.cibles[f].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            const std::string& octets = borne.octets[f];
+            if (::write(fd, octets.data(), octets.size()) != ssize_t(octets.size())) std::abort();
+            ::fsync(fd);
+            ::close(fd);
+        }
+        const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY);
+        ::fsync(fd);
+        ::close(fd);
+    }
+    BorneSauvegarde borne;
+    fs::path dossier;
+};
+
 void SaveBound(benchmark::State& state) {
     const BorneSauvegarde borne(programme(), static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -327,6 +352,21 @@ BENCHMARK(SaveAgainstBound)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
+void SaveAgainstSyncedBound(benchmark::State& state) {
+    Programme& p = programme();
+    const int n = static_cast<int>(state.range(0));
+    ouverture_fichier(p.enregistrement(n).c_str(), 0); // the recording to save
+    FinDuRappel();
+    const BorneSauvegardeSynchronisee borne(p, n);
+    EnAlternance(
+        state, [&] { p.enregistrer(p.copie(n)); }, borne);
+}
+BENCHMARK(SaveAgainstSyncedBound)
+    ->Arg(NB_POINTS)
+    ->Arg(NB_POINTS / 10)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
 void OpenAgainstBound(benchmark::State& state) {
     Programme& p = programme();
     const int n = static_cast<int>(state.range(0));
@@ -369,6 +409,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
                                 operation, n, double(compteurs->second.at("op_ms")),
                                 double(compteurs->second.at("bound_ms")),
                                 double(compteurs->second.at("ratio")));
+                const auto synchronises = enAlternance.find(
+                    std::string(operation) + "AgainstSyncedBound" + suffixe + "/iterations:40");
+                if (synchronises != enAlternance.end())
+                    std::printf("%s of %5d readings: %8.2f ms, bound with its files and folder "
+                                "synced %6.2f ms, ratio %5.2fx (medians taken in turn)\n",
+                                operation, n, double(synchronises->second.at("op_ms")),
+                                double(synchronises->second.at("bound_ms")),
+                                double(synchronises->second.at("ratio")));
                 const double dessine =
                     mediane(temps[std::string(operation) + "ARecordingThenDrawn" + suffixe]);
                 if (dessine > 0)
