@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <charconv>
@@ -55,9 +56,12 @@ void FinDuRappel() {
 }
 
 // What happens before the user saves or opens the next file: the event loop runs what the last
-// operation left to it (the windows' drawing, the data table's layout). Not timed: each
-// operation starts from an idle program, as it does for the user.
+// operation left to it (the windows' drawing, the data table's layout), and the display does
+// what it was asked (under X, a server that is still drawing answers the next request late).
+// Not timed: each operation starts from an idle program and display, as it does for the user.
 void Repos() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+    QGuiApplication::sync();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
 }
 
