@@ -195,8 +195,7 @@ struct BorneSauvegarde {
 // bytes, each file written with one write and synced to the disk, then the folder synced once.
 // On a file system held in memory the syncs cost nothing and both bounds meet.
 struct BorneSauvegardeSynchronisee {
-    explicit BorneSauvegardeSynchronisee(const Programme& p, int n)
-        : borne(p, n), dossier(p.dossier) {}
+    BorneSauvegardeSynchronisee(const Programme& p, int n) : borne(p, n), dossier(p.dossier) {}
     void operator()() const {
         for (int f = 0; f < 2; ++f) {
             const int fd = ::open(borne.cibles[f].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -341,35 +340,32 @@ void EnAlternance(benchmark::State& state, const std::function<void()>& operatio
     state.counters["ratio"] = mediane(propre) / mediane(bornes);
 }
 
-void SaveAgainstBound(benchmark::State& state) {
+// Each in-turn benchmark runs at both recording lengths, 40 times each.
+void AChaqueLongueur(benchmark::internal::Benchmark* b) {
+    for (int n : kLongueurs)
+        b->Arg(n);
+    b->Iterations(40)->Unit(benchmark::kMillisecond);
+}
+
+template <typename Borne> void SaveAgainst(benchmark::State& state) {
     Programme& p = programme();
     const int n = static_cast<int>(state.range(0));
     ouverture_fichier(p.enregistrement(n).c_str(), 0); // the recording to save
     FinDuRappel();
-    const BorneSauvegarde borne(p, n);
+    const Borne borne(p, n);
     EnAlternance(
         state, [&] { p.enregistrer(p.copie(n)); }, borne);
 }
-BENCHMARK(SaveAgainstBound)
-    ->Arg(NB_POINTS)
-    ->Arg(NB_POINTS / 10)
-    ->Iterations(40)
-    ->Unit(benchmark::kMillisecond);
+
+void SaveAgainstBound(benchmark::State& state) {
+    SaveAgainst<BorneSauvegarde>(state);
+}
+BENCHMARK(SaveAgainstBound)->Apply(AChaqueLongueur);
 
 void SaveAgainstSyncedBound(benchmark::State& state) {
-    Programme& p = programme();
-    const int n = static_cast<int>(state.range(0));
-    ouverture_fichier(p.enregistrement(n).c_str(), 0); // the recording to save
-    FinDuRappel();
-    const BorneSauvegardeSynchronisee borne(p, n);
-    EnAlternance(
-        state, [&] { p.enregistrer(p.copie(n)); }, borne);
+    SaveAgainst<BorneSauvegardeSynchronisee>(state);
 }
-BENCHMARK(SaveAgainstSyncedBound)
-    ->Arg(NB_POINTS)
-    ->Arg(NB_POINTS / 10)
-    ->Iterations(40)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAgainstSyncedBound)->Apply(AChaqueLongueur);
 
 void OpenAgainstBound(benchmark::State& state) {
     Programme& p = programme();
@@ -383,11 +379,7 @@ void OpenAgainstBound(benchmark::State& state) {
         },
         [&] { borne(); });
 }
-BENCHMARK(OpenAgainstBound)
-    ->Arg(NB_POINTS)
-    ->Arg(NB_POINTS / 10)
-    ->Iterations(40)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAgainstBound)->Apply(AChaqueLongueur);
 
 // The console report, and the medians that the in-turn benchmarks counted, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -405,22 +397,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const char* operation : {"Save", "Open"}) {
             for (int n : kLongueurs) {
                 const std::string suffixe = "/" + std::to_string(n);
-                const auto compteurs = enAlternance.find(std::string(operation) + "AgainstBound" +
-                                                         suffixe + "/iterations:40");
-                if (compteurs != enAlternance.end())
-                    std::printf("%s of %5d readings: %8.2f ms, bound %6.2f ms, ratio %5.2fx "
-                                "(medians taken in turn)\n",
-                                operation, n, double(compteurs->second.at("op_ms")),
-                                double(compteurs->second.at("bound_ms")),
-                                double(compteurs->second.at("ratio")));
-                const auto synchronises = enAlternance.find(
-                    std::string(operation) + "AgainstSyncedBound" + suffixe + "/iterations:40");
-                if (synchronises != enAlternance.end())
-                    std::printf("%s of %5d readings: %8.2f ms, bound with its files and folder "
-                                "synced %6.2f ms, ratio %5.2fx (medians taken in turn)\n",
-                                operation, n, double(synchronises->second.at("op_ms")),
-                                double(synchronises->second.at("bound_ms")),
-                                double(synchronises->second.at("ratio")));
+                const std::pair<const char*, const char*> bornes[] = {
+                    {"AgainstBound", "bound"},
+                    {"AgainstSyncedBound", "bound with its files and folder synced"}};
+                for (const auto& [nom, borne] : bornes) {
+                    const auto compteurs = enAlternance.find(std::string(operation) + nom +
+                                                             suffixe + "/iterations:40");
+                    if (compteurs != enAlternance.end())
+                        std::printf("%s of %5d readings: %8.2f ms, %s %6.2f ms, ratio %5.2fx "
+                                    "(medians taken in turn)\n",
+                                    operation, n, double(compteurs->second.at("op_ms")), borne,
+                                    double(compteurs->second.at("bound_ms")),
+                                    double(compteurs->second.at("ratio")));
+                }
                 const double dessine =
                     mediane(temps[std::string(operation) + "ARecordingThenDrawn" + suffixe]);
                 if (dessine > 0)
