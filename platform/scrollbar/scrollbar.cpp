@@ -196,13 +196,7 @@ const bool gDuplicatorRegistered = [] {
     // The scroll bar of a discarded copy serves the next copy.
     RegisterWidgetRecycler(
         {[](QWidget* widget) { return qobject_cast<PagingScrollBar*>(widget) != nullptr; },
-         [](QWidget* source, QWidget* kept) {
-             auto* original = qobject_cast<PagingScrollBar*>(source);
-             auto* bar = qobject_cast<PagingScrollBar*>(kept);
-             if (!original || !bar) return false;
-             bar->becomeCopyOf(*original);
-             return true;
-         }});
+         ReuseAsCopy<PagingScrollBar>});
     return true;
 }();
 

@@ -1232,13 +1232,7 @@ const bool gGraphKindRegistered = [] {
                                 if (graph) graph->retire();
                                 return graph != nullptr;
                             },
-                            [](QWidget* source, QWidget* kept) {
-                                auto* original = qobject_cast<GraphWidget*>(source);
-                                auto* graph = qobject_cast<GraphWidget*>(kept);
-                                if (!original || !graph) return false;
-                                graph->becomeCopyOf(*original);
-                                return true;
-                            }});
+                            ReuseAsCopy<GraphWidget>});
     return true;
 }();
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 
 class QWidget;
@@ -48,6 +49,15 @@ struct WidgetRecycler {
     std::function<bool(QWidget* source, QWidget* kept)> reuse;
 };
 void RegisterWidgetRecycler(WidgetRecycler recycler);
+// The `reuse` of a kit whose widgets of type W can become a copy of another
+// (W::becomeCopyOf(const W&)): false when either widget is not a W.
+template <typename W> bool ReuseAsCopy(QWidget* source, QWidget* kept) {
+    auto* original = qobject_cast<W*>(source);
+    auto* widget = qobject_cast<W*>(kept);
+    if (!original || !widget) return false;
+    widget->becomeCopyOf(*original);
+    return true;
+}
 
 // True when a top-level panel whose client area had this geometry would show the top edge of
 // that area on one of the screens (its available part) over at least 50 pixels, or over its
