@@ -4,7 +4,7 @@
 // recording steps run on prepared arrays: the line is built, every curve plotted again from all
 // readings, the line appended to a data table of 29999 lines, the computed curves recomputed.
 // Prints the time of those steps, the same followed by drawing every window, and the process's
-// peak memory.
+// peak memory. Target: the tick's own work under 1 ms, printed at the end with pass or fail.
 //
 // The bound beside them: the same full replot of the same twelve curves done with bare
 // QCustomPlot, one plot per window at the size of the window's graph, drawn the same way (no
@@ -323,12 +323,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (comparaison.borne > 0.0)
-        std::printf("Taken in turn, medians: the tick's own work %.3f ms (target <= 1 ms); the "
-                    "tick with drawing %.3f ms / the bare QCustomPlot full replot %.3f ms = "
-                    "%.2fx (target <= 1.10x)\n",
-                    comparaison.propre, comparaison.tic, comparaison.borne,
-                    comparaison.tic / comparaison.borne);
+    if (comparaison.borne > 0.0) {
+        std::printf("Taken in turn, medians: the tick with drawing %.3f ms / the bare QCustomPlot "
+                    "full replot %.3f ms = %.2fx (target <= 1.10x)\n",
+                    comparaison.tic, comparaison.borne, comparaison.tic / comparaison.borne);
+        std::printf("The tick's own work at %d readings: %.3f ms (target < 1 ms)  %s\n", NB_POINTS,
+                    comparaison.propre, comparaison.propre < 1.0 ? "pass" : "FAIL");
+    }
     fenetres_nues.clear(); // widgets go before the application
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
