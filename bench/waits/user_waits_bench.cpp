@@ -194,11 +194,17 @@ void Reglage(benchmark::internal::Benchmark* b) {
 
 void Open(benchmark::State& state) {
     Programme& p = programme();
+    // An empty table first: what Open fills shows at the end.
+    DeleteListItem(Info[0].panel, DONNEES_LISTE, 0, -1);
+    Acq.nb_mesures = 0;
     Mesurer(state, "Open", [&](int) {
         p.ouvrir();
         JusquAuDessin();
     });
-    if (Acq.nb_mesures != NB_POINTS) state.SkipWithError("the recording did not open");
+    int lignes = 0;
+    GetNumListItems(Info[0].panel, DONNEES_LISTE, &lignes);
+    if (Acq.nb_mesures != NB_POINTS || lignes != NB_POINTS)
+        state.SkipWithError("the recording did not open");
 }
 BENCHMARK(Open)->Apply(Reglage);
 
@@ -260,13 +266,16 @@ BENCHMARK(TablePage)->Apply(Reglage);
 void LanguageSwitch(benchmark::State& state) {
     programme().ouvrir();
     CallMenuItemCallback(menu, MENU_OPTIONS_LANGUE_EN);
+    bool refuse = false;
     Mesurer(state, "LanguageSwitch", [&](int iteration) {
-        CallMenuItemCallback(menu,
-                             iteration % 2 == 0 ? MENU_OPTIONS_LANGUE_FR : MENU_OPTIONS_LANGUE_EN);
+        const int francais = iteration % 2 == 0;
+        CallMenuItemCallback(menu, francais ? MENU_OPTIONS_LANGUE_FR : MENU_OPTIONS_LANGUE_EN);
         FinDuRappel();
         JusquAuDessin();
+        refuse = refuse || langue != (francais ? 0 : 1);
     });
     CallMenuItemCallback(menu, MENU_OPTIONS_LANGUE_EN);
+    if (refuse) state.SkipWithError("a language switch was refused");
 }
 BENCHMARK(LanguageSwitch)->Apply(Reglage);
 
