@@ -32,7 +32,7 @@ int nb_panel;
 int grafic;
 int menu;
 int gToolbar;
-int langue;
+int langue = 1; // English until the settings file says otherwise
 int color[8];
 int colo[11];
 int CouleurFond;

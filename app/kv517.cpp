@@ -372,11 +372,10 @@ int kv517_decode(int port) {
         }
         kv517_dmeasure = value;
         if (frame[6] == 'm') {
-            // Held to what six characters show: the instrument's 99900 at the top, the same
-            // at the bottom so a large negative value cannot widen the text.
+            // Only the top is held, at the instrument's 99900; a negative reading is kept
+            // whole, its text widening past six characters where it must.
             kv517_dmeasure = 1000.0 * value;
             if (!(kv517_dmeasure <= 99900.0)) kv517_dmeasure = 99900.0;
-            if (kv517_dmeasure < -99900.0) kv517_dmeasure = -99900.0;
             Fmt(kv517_smeasure, "%s<%f[w6p0]", kv517_dmeasure);
         }
     }

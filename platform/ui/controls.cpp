@@ -793,6 +793,26 @@ QFont FontFromDefinition(const QJsonObject& definition, bool fixedByDefault) {
     return result;
 }
 
+// A button pressed while a numeric or string field of its panel is still being edited (an
+// access key leaves the focus in the field) first takes the field's text, as leaving the field
+// would: the button's callback then reads what the user sees.
+void CommitEditInProgress(int panel, QWidget* button) {
+    QWidget* focused = button->window()->focusWidget();
+    Panel* owner = FindPanel(panel);
+    if (!focused || focused == button || !owner) return;
+    for (const auto& [id, field] : owner->controls) {
+        QWidget* body = field->body;
+        if (!body || (body != focused && !body->isAncestorOf(focused))) continue;
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(body)) {
+            box->interpretText(); // raises the value's events when it changed
+        } else if (auto* line = qobject_cast<QLineEdit*>(body); line && line->isModified()) {
+            line->setModified(false);
+            UserControlEvent(panel, id, EVENT_COMMIT);
+        }
+        return;
+    }
+}
+
 // Makes the widget of one of our kinds and ties its user signals to the callbacks.
 QWidget* MakeBody(Control& control, QWidget* client, int panel) {
     const int id = control.id;
@@ -800,8 +820,10 @@ QWidget* MakeBody(Control& control, QWidget* client, int panel) {
     case CTRL_COMMAND_BUTTON: {
         auto* button = new QPushButton(client);
         button->setAutoDefault(false);
-        QObject::connect(button, &QPushButton::clicked,
-                         [panel, id] { UserControlEvent(panel, id, EVENT_COMMIT); });
+        QObject::connect(button, &QPushButton::clicked, [panel, id, button] {
+            CommitEditInProgress(panel, button);
+            UserControlEvent(panel, id, EVENT_COMMIT);
+        });
         return button;
     }
     case CTRL_CHECK_BOX: {

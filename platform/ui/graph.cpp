@@ -46,7 +46,33 @@ class FormattedTicker : public QCPAxisTicker {
         return ui_detail::EngineeringText(tick, precision_);
     }
 
+    // Ticks finer than the last digit the labels show would repeat labels ("3.83 3.83"): the
+    // step is a whole number of that digit's units, so that every label differs and is its
+    // tick's exact value.
+    double getTickStep(const QCPRange& range) override {
+        const double step = QCPAxisTicker::getTickStep(range);
+        const double unit = LabelUnit(range);
+        if (!(unit > 0.0) || !std::isfinite(unit)) return step;
+        const double units = step / unit;
+        if (units < 1.0) return unit;
+        if (std::fabs(units - std::round(units)) > 1e-6) return unit * std::floor(units);
+        return step;
+    }
+
   private:
+    // The value of one unit of the last digit shown: in engineering notation that of the
+    // largest exponent on the axis, whose labels are the coarsest.
+    double LabelUnit(const QCPRange& range) const {
+        if (format_ != VAL_ENGINEERING_FORMAT) return std::pow(10.0, -precision_);
+        const double largest = std::max(std::fabs(range.lower), std::fabs(range.upper));
+        if (!(largest > 0.0) || !std::isfinite(largest)) return 0.0;
+        int exponent = int(std::floor(std::log10(largest) / 3.0)) * 3;
+        const double scale = std::pow(10.0, precision_);
+        // The largest value may round up to the next exponent (999.96 shows as 1.0E3).
+        if (std::round(largest / std::pow(10.0, exponent) * scale) >= 1000.0 * scale) exponent += 3;
+        return std::pow(10.0, exponent - precision_);
+    }
+
     int format_;
     int precision_;
 };

@@ -69,7 +69,8 @@ TEST_F(Frame, FirstStartBuildsTheMainWindowWithTheDefaults) {
 
     // Error 0 over the splash, then the defaults.
     ASSERT_EQ(popups.size(), 1u) << shown();
-    EXPECT_EQ(popups[0].title, "Erreur n° -100");
+    EXPECT_EQ(popups[0].title, "Error n° -100");
+    EXPECT_EQ(popups[0].text, "File KAVLOR.INI not found\n");
     EXPECT_TRUE(std::filesystem::exists(path("KAVLOR.INI")));
     EXPECT_STREQ(rep_ini, path("KAVLOR.INI").c_str());
 

@@ -117,9 +117,9 @@ TEST_F(Settings, NoFileReportsErrorZeroAndWritesTheDefaultsExactly) {
     charge_config();
 
     ASSERT_EQ(popups.size(), 1u) << shown();
-    // At the first start the language is still the one of a program just loaded (0).
-    EXPECT_EQ(popups[0].title, "Erreur n° -100");
-    EXPECT_EQ(popups[0].text, "Fichier KAVLOR.INI introuvable\n");
+    // At the first start the language is the one of a program just loaded: English.
+    EXPECT_EQ(popups[0].title, "Error n° -100");
+    EXPECT_EQ(popups[0].text, "File KAVLOR.INI not found\n");
     EXPECT_EQ(ini(), crlf(default_lines(directory_.string())));
     EXPECT_EQ(Mesure[0].port, 1);
     EXPECT_EQ(Mesure[1].port, 0);

@@ -218,4 +218,23 @@ TEST_F(SessionUtilisateur, RecordsAFewReadingsAndSavesThem) {
     EXPECT_FALSE(fs::exists(dossier_ / "bench run.dat.part"));
 }
 
+// The very first start, with no settings file: the program says so in English, the language it
+// speaks until its settings say otherwise, then opens its main window and writes the file.
+TEST(PremierDemarrage, ReportsTheMissingSettingsFileInEnglish) {
+    const fs::path dossier =
+        fs::temp_directory_path() / ("kavlor-e2e-first-" + std::to_string(::getpid()));
+    reel::preparer_dossier(dossier, KAVLOR_RESOURCES_DIR, KAVLOR_EXECUTABLE);
+    QProcess programme;
+    ASSERT_TRUE(reel::demarrer(programme, dossier));
+    const QString erreur = fenetre(QString::fromUtf8("Error n° -100"));
+    EXPECT_FALSE(erreur.isEmpty()) << "no English report of the missing settings file";
+    if (!erreur.isEmpty()) {
+        touches(erreur, {"Return"});
+        EXPECT_FALSE(fenetre("KAVLOR").isEmpty()) << "the main window did not show";
+        EXPECT_TRUE(fs::exists(dossier / "KAVLOR.INI"));
+    }
+    reel::arreter(programme);
+    fs::remove_all(dossier);
+}
+
 } // namespace

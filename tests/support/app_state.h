@@ -28,7 +28,7 @@ inline void reset_shared_state() {
     grafic = 0;
     menu = 0;
     gToolbar = 0;
-    langue = 0;
+    langue = 1;
     std::memset(color, 0, sizeof color);
     std::memset(colo, 0, sizeof colo);
     CouleurFond = 0;

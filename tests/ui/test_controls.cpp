@@ -673,6 +673,94 @@ TEST_F(Controls, TheActiveControlAndTheUsersFocus) {
     EXPECT_TRUE(gotFocus);
 }
 
+// A key as a person presses it, through the window system to the window of `panel`.
+void UserKey(int panel, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWindow* window = PanelWidget(panel)->window()->windowHandle();
+    ASSERT_NE(window, nullptr) << "the panel's window is not shown";
+    QTest::keyClick(window, Qt::Key(key), modifiers);
+}
+
+// A field typed into, then a button pressed without leaving the field first.
+struct PendingEdit {
+    const char* name;
+    int field;
+    const char* typed;            // nullptr: the field is not touched
+    bool accessKey;               // Alt+O, which leaves the focus in the field; else a mouse click
+    const char* seen;             // the field's value as OK's callback reads it
+    std::vector<int> fieldEvents; // the field's events after the typing, focus aside
+};
+
+TEST_F(Controls, AButtonPressedTakesTheEditInProgressOfItsPanelFirst) {
+    const std::vector<int> numberTaken = {EVENT_VAL_CHANGED, EVENT_COMMIT};
+    const PendingEdit cases[] = {
+        {"whole number by the access key", PORT, "3", true, "3", numberTaken},
+        {"decimal number by the access key", LEVEL, "-4.125", true, "-4.125", numberTaken},
+        {"string by the access key", NAME, "Probe", true, "Probe", {EVENT_COMMIT}},
+        {"whole number by a click", PORT, "4", false, "4", numberTaken},
+        {"string by a click", NAME, "Meter", false, "Meter", {EVENT_COMMIT}},
+        {"nothing typed", PORT, nullptr, true, "1", {}},
+        {"the same number typed again", PORT, "1", true, "1", {}},
+        {"text that is no number yet", LEVEL, "-", true, "2.5", {}},
+    };
+    for (const PendingEdit& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int panel = Load(KINDS);
+        SetCtrlAttribute(panel, OK, ATTR_LABEL_TEXT, "__OK");
+        DisplayPanel(panel);
+        PumpEvents();
+        UserClick(ControlWidget(panel, c.field));
+        if (c.typed) {
+            UserKey(panel, Qt::Key_A, Qt::ControlModifier); // the old text is typed over
+            for (char ch : std::string(c.typed))
+                QTest::keyClick(PanelWidget(panel)->window()->windowHandle(), ch);
+        }
+        PumpEvents();
+        EventLog().clear();
+        std::string seen;
+        InsideCallback() = [&](const LoggedEvent& event) {
+            if (event.control != OK || event.event != EVENT_COMMIT) return;
+            char text[32] = "";
+            if (c.field == NAME) {
+                GetCtrlVal(panel, NAME, text);
+            } else {
+                double value = 0;
+                GetCtrlVal(panel, c.field, &value);
+                std::snprintf(text, sizeof text, "%g", value);
+            }
+            seen = text;
+        };
+        if (c.accessKey)
+            UserKey(panel, Qt::Key_O, Qt::AltModifier);
+        else
+            UserClick(ControlWidget(panel, OK));
+        // The access key clicks the button a moment later, as a person sees it pressed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 10000));
+        InsideCallback() = nullptr;
+        EXPECT_EQ(seen, c.seen);
+
+        // The field's own events come first, once each, then the button's commit.
+        const auto log = Logged(LoggedEvent::Control);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().control, OK);
+        EXPECT_EQ(log.back().event, EVENT_COMMIT);
+        std::vector<int> fieldEvents;
+        for (const LoggedEvent& event : log)
+            if (event.control == c.field && event.event != EVENT_LOST_FOCUS)
+                fieldEvents.push_back(event.event);
+        EXPECT_EQ(fieldEvents, c.fieldEvents) << Describe(log);
+
+        // Leaving the field afterwards raises nothing more.
+        EventLog().clear();
+        UserClick(ControlWidget(panel, LIST));
+        for (const LoggedEvent& event : Logged(LoggedEvent::Control))
+            if (event.control == c.field) {
+                EXPECT_EQ(event.event, EVENT_LOST_FOCUS) << Describe(EventLog());
+            }
+        DiscardPanel(panel);
+        PumpEvents();
+    }
+}
+
 // A kit's control kind, registered as the graph kit registers its own.
 QWidget* MakeGauge(QWidget* panel, const QJsonObject& definition) {
     auto* gauge = new QLabel(panel);

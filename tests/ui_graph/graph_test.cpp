@@ -425,6 +425,72 @@ TEST_F(GraphWidgetTest, LabelFormatOfTheYAxis) {
     EXPECT_EQ(graph.setLabelFormat(VAL_LEFT_YAXIS, 9, 1), GRAPH_INVALID_ARGUMENT);
 }
 
+// The y labels as the axis lays them out at a replot, over a range, in a format and precision.
+struct TickCase {
+    double lower, upper;
+    int format;
+    int precision;
+    std::vector<std::string> expected; // empty: only the rules below are checked
+};
+
+TEST_F(GraphWidgetTest, EveryYLabelDiffersAtTheAxisPrecision) {
+    const int kFloat = VAL_FLOATING_PT_FORMAT, kEng = VAL_ENGINEERING_FORMAT;
+    const TickCase cases[] = {
+        {3.8215, 3.8525, kFloat, 2, {"3.83", "3.84", "3.85"}},
+        {12.3275, 12.3525, kFloat, 2, {"12.33", "12.34", "12.35"}},
+        {3.82, 3.85, kFloat, 3, {"3.820", "3.825", "3.830", "3.835", "3.840", "3.845", "3.850"}},
+        {0, 10, kFloat, 2, {"0.00", "2.00", "4.00", "6.00", "8.00", "10.00"}},
+        {3.2, 7.9, kFloat, 0, {"4", "5", "6", "7"}},
+        {-3.855, -3.8215, kFloat, 2, {"-3.85", "-3.84", "-3.83"}},
+        {-0.004, 0.004, kFloat, 1, {"0.0"}},
+        {0.1, 0.11, kFloat, 2, {"0.10", "0.11"}},
+        {229.87, 230.2, kFloat, 1, {}},
+        {-1e-6, 1e-6, kFloat, 4, {}},
+        {0.00382, 0.00385, kEng, 2, {"3.82E-3", "3.83E-3", "3.84E-3", "3.85E-3"}},
+        {1234.5, 1236.0, kEng, 3, {"1.235E3", "1.236E3"}},
+        {999.5, 1000.5, kEng, 1, {"1.0E3"}},
+        {999.94, 999.99, kEng, 1, {}},
+        {-2.0e6, 2.0e6, kEng, 2, {}},
+        {0.5, 2500, kEng, 0, {}},
+        {12.3275, 12.3525, kEng, 2, {"12.33E0", "12.34E0", "12.35E0"}},
+        {-0.0125, 0.0125, kEng, 1, {}},
+    };
+    for (const TickCase& c : cases) {
+        const std::string name = std::to_string(c.lower) + " to " + std::to_string(c.upper) +
+                                 (c.format == kEng ? " eng " : " float ") +
+                                 std::to_string(c.precision);
+        SCOPED_TRACE(name);
+        graph.setScaling(VAL_LEFT_YAXIS, VAL_MANUAL, c.lower, c.upper);
+        ASSERT_EQ(graph.setLabelFormat(VAL_LEFT_YAXIS, c.format, c.precision), 0);
+        graph.replot();
+        const QVector<QString> labels = graph.yAxis->tickVectorLabels();
+        const QVector<double> ticks = graph.yAxis->tickVector();
+        ASSERT_EQ(labels.size(), ticks.size());
+        const std::string shown = labels.toList().join(' ').toStdString();
+        if (!c.expected.empty()) {
+            std::vector<std::string> drawn;
+            for (const QString& label : labels)
+                drawn.push_back(label.toStdString());
+            EXPECT_EQ(drawn, c.expected);
+        }
+        for (qsizetype i = 1; i < labels.size(); ++i)
+            EXPECT_NE(labels[i], labels[i - 1]) << i << ": " << shown;
+        // Each label is its tick's exact value: read back, it gives the tick.
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            QString text = labels[i];
+            const qsizetype e = text.indexOf('E');
+            const double value =
+                e < 0 ? text.toDouble()
+                      : text.left(e).toDouble() * std::pow(10.0, text.mid(e + 1).toInt());
+            EXPECT_NEAR(value, ticks[i], 1e-9 * std::max(1.0, std::fabs(ticks[i]))) << shown;
+        }
+        // Labels stay on a range that holds several values the precision can show.
+        if (c.format == kFloat && c.upper - c.lower >= 2.0 * std::pow(10.0, -c.precision)) {
+            EXPECT_GE(labels.size(), 2) << shown;
+        }
+    }
+}
+
 TEST_F(GraphWidgetTest, DataCursorSitsOnAPointAndForgetsADeletedCurve) {
     const double x[] = {1, 2, 3, 4};
     const double y[] = {1, 8, 2, 6};
