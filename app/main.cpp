@@ -64,9 +64,7 @@ int demarrage(const char* fichier_uir) {
     Info[0].panel = LoadPanel(principal, fichier_uir, PANEL_DONNEES);
     Info[1].panel = LoadPanel(principal, fichier_uir, PANEL_LCD);
 
-    char repertoire[sizeof rep_ini] = "";
-    GetProjectDir(repertoire);
-    Fmt(rep_ini, "%s<%s/KAVLOR.INI", repertoire);
+    rep_ini = GetProjectDir() + "/KAVLOR.INI";
 
     charge_config();
 

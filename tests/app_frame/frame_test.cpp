@@ -71,7 +71,7 @@ TEST_F(Frame, FirstStartBuildsTheMainWindowWithTheDefaults) {
     ASSERT_EQ(popups.size(), 1u) << shown();
     EXPECT_EQ(popups[0].title, "Erreur n° -100");
     EXPECT_TRUE(std::filesystem::exists(path("KAVLOR.INI")));
-    EXPECT_STREQ(rep_ini, path("KAVLOR.INI").c_str());
+    EXPECT_EQ(rep_ini, path("KAVLOR.INI"));
 
     int visible = 0, top = 0, left = 0, height = 0, width = 0, background = 0;
     GetPanelAttribute(principal, ATTR_VISIBLE, &visible);
