@@ -9,7 +9,6 @@
 #include "callbacks.h"
 #include "callbacks_menus.h"
 #include "fenetre.h"
-#include "fmt.h"
 #include "kavlor.h"
 #include "options.h"
 #include "textes.h"
