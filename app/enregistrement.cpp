@@ -128,22 +128,39 @@ struct Lignes {
     }
 };
 
-// Reads a whole file in one go, when it holds at most `taille_max` bytes.
+// A regular file stands at the path (a FIFO, a device, a socket or a directory is none).
+bool fichier_ordinaire(const std::string& chemin) {
+    struct stat etat {};
+    return ::stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+}
+
+// Reads a whole file in one go, when it holds at most `taille_max` bytes. Only a regular file
+// is read: it is opened without waiting (a FIFO would wait for a writer, a device for its
+// line), then checked for what it is.
 int lire_fichier(const std::string& chemin, std::size_t taille_max, std::string& contenu) {
-    std::FILE* fichier = std::fopen(chemin.c_str(), "rb");
-    if (!fichier) return ERREUR_OUVERTURE_FICHIER;
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ERREUR_FICHIER_INTROUVABLE : ERREUR_OUVERTURE_FICHIER;
     struct stat etat {};
     int erreur = kAucuneErreur;
-    if (::fstat(::fileno(fichier), &etat) != 0) {
+    if (::fstat(fd, &etat) != 0) {
         erreur = ERREUR_OUVERTURE_FICHIER;
+    } else if (!S_ISREG(etat.st_mode)) {
+        erreur = ERREUR_FICHIER_INTROUVABLE;
     } else if (static_cast<std::uintmax_t>(etat.st_size) > taille_max) {
         erreur = ERREUR_FORMAT_FICHIER;
     } else {
         contenu.resize(static_cast<std::size_t>(etat.st_size));
-        contenu.resize(std::fread(contenu.data(), 1, contenu.size(), fichier));
-        if (std::ferror(fichier)) erreur = ERREUR_OUVERTURE_FICHIER;
+        std::size_t lus = 0;
+        while (lus < contenu.size()) {
+            const ssize_t fait = ::read(fd, contenu.data() + lus, contenu.size() - lus);
+            if (fait < 0 && errno == EINTR) continue;
+            if (fait < 0) erreur = ERREUR_OUVERTURE_FICHIER;
+            if (fait <= 0) break;
+            lus += static_cast<std::size_t>(fait);
+        }
+        contenu.resize(lus);
     }
-    std::fclose(fichier);
+    ::close(fd);
     return erreur;
 }
 
@@ -251,7 +268,6 @@ bool configuration_valide(const Enregistrement& e) {
 // Reads the configuration file; the x positions too when `avec_positions`. The file may hold
 // its twelve settings lines and one x position per reading, and no more than these can take.
 int lire_configuration(const std::string& chemin, bool avec_positions, Enregistrement& e) {
-    if (!FileExists(chemin)) return ERREUR_FICHIER_INTROUVABLE;
     std::string contenu;
     const int lu_erreur = lire_fichier(
         chemin, kOctetsReglagesMax + NB_POINTS * (kOctetsPositionMax + kFinDeLigne), contenu);
@@ -396,6 +412,53 @@ void appliquer_lignes(const Enregistrement& e) {
     if (n > 0) SetCtrlIndex(donnees, DONNEES_LISTE, n - 1);
 }
 
+// The number written in the digits of `texte` from `debut` on, -1 when one is not a digit.
+int nombre_fixe(std::string_view texte, std::size_t debut, std::size_t chiffres) {
+    int valeur = 0;
+    for (std::size_t k = debut; k < debut + chiffres; ++k) {
+        if (k >= texte.size() || texte[k] < '0' || texte[k] > '9') return -1;
+        valeur = valeur * 10 + (texte[k] - '0');
+    }
+    return valeur;
+}
+
+bool date_valide(int jour_du_mois, int mois_de_l_annee, int annee) {
+    if (mois_de_l_annee < 1 || mois_de_l_annee > 12 || jour_du_mois < 1) return false;
+    // February as the time axis counts it.
+    const int jours = mois_de_l_annee == 2 ? (annee % 4 == 0 ? 29 : 28) : mois[mois_de_l_annee];
+    return jour_du_mois <= jours;
+}
+
+// A recording made in absolute time starts at the date and time of day of its first line
+// (the line's prefix: the date in columns 6 to 15, the time in 17 to 24). The date is read in
+// the order that the present language writes it (month first in English, day first in the
+// others), or in the other order when that gives no date. A line without a valid date and time
+// there leaves the start as it is.
+void depart_de_la_premiere_ligne(std::string_view ligne) {
+    const auto separe = [&ligne](std::size_t k, char c) {
+        return k < ligne.size() && ligne[k] == c;
+    };
+    if (!separe(8, '-') || !separe(11, '-') || !separe(19, ':') || !separe(22, ':')) return;
+    const int premier = nombre_fixe(ligne, 6, 2);
+    const int second = nombre_fixe(ligne, 9, 2);
+    const int annee = nombre_fixe(ligne, 12, 4);
+    const int heures = nombre_fixe(ligne, 17, 2);
+    const int minutes = nombre_fixe(ligne, 20, 2);
+    const int secondes = nombre_fixe(ligne, 23, 2);
+    if (annee < 0 || heures < 0 || heures > 23 || minutes < 0 || minutes > 59 || secondes < 0 ||
+        secondes > 59)
+        return;
+    int jour_du_mois = langue == 1 ? second : premier;
+    int mois_de_l_annee = langue == 1 ? premier : second;
+    if (!date_valide(jour_du_mois, mois_de_l_annee, annee))
+        std::swap(jour_du_mois, mois_de_l_annee);
+    if (!date_valide(jour_du_mois, mois_de_l_annee, annee)) return;
+    Acq.jour_depart = jour_du_mois;
+    Acq.mois_depart = mois_de_l_annee;
+    Acq.annee_depart = annee;
+    Acq.seconde_depart = heures * 3600 + minutes * 60 + secondes;
+}
+
 // Plots a display's stored readings in its window, whose x range is then widened step by step
 // until it spans at least as many x steps as there are readings.
 int tracer(int fenetre, const double* valeurs, int couleur) {
@@ -427,19 +490,22 @@ void titrer(std::string_view chemin) {
 
 // --- Saving -----------------------------------------------------------------------------------
 //
-// Save writes the pair under temporary names, syncs both files and then their folder, and only
-// then puts them in place: first the old configuration file goes, then the data file and the
-// configuration file take their names, the folder synced after each. Whenever the program or
-// the machine stops, the folder holds the old pair, the new pair, or a data file without its
-// configuration file, which Open refuses (error 18); never a data file beside a configuration
-// file that does not describe it.
+// Save writes the new pair under temporary names (".part") and syncs both files and their
+// folder. The configuration file's temporary then takes a second name (".new"): from that
+// rename on, the new pair is whole on disk and the save is bound to finish. The data file and
+// then the configuration file take their own names. Whoever finds a ".new" configuration file
+// beside a data file's name (Open of that data file, or the next Save of it) finishes the save
+// first: the data file's temporary, when it is still there, takes its name, then the
+// configuration file. Whenever the program or the machine stops, Open thus shows the old pair
+// or the new one: before the rename to ".new" the old pair is untouched, after it the new pair
+// is finished before it is read.
 
 enum EtapeSauvegarde {
-    DONNEES_ECRITES = 1,     // the data file written and synced under its temporary name
-    CONFIGURATION_ECRITE,    // the configuration file too, and the folder synced
-    ANCIENNE_CONFIG_RETIREE, // the former configuration file removed
-    DONNEES_EN_PLACE,        // the data file under its name
-    CONFIGURATION_EN_PLACE   // the configuration file under its name: the new pair
+    DONNEES_ECRITES = 1,   // the data file written and synced under its temporary name
+    CONFIGURATION_ECRITE,  // the configuration file too, and the folder synced
+    PAIRE_ENGAGEE,         // the configuration file under its second temporary name
+    DONNEES_EN_PLACE,      // the data file under its name
+    CONFIGURATION_EN_PLACE // the configuration file under its name: the new pair
 };
 
 std::function<bool(int)> observateur_sauvegarde;
@@ -452,6 +518,11 @@ bool etape_franchie(EtapeSauvegarde etape) {
 // Where a file is written before it replaces the one of its name.
 std::string chemin_provisoire(const std::string& chemin) {
     return chemin + ".part";
+}
+
+// Where the configuration file waits, whole, once the new pair is bound to replace the old.
+std::string chemin_engage(const std::string& configuration) {
+    return configuration + ".new";
 }
 
 std::string dossier_de(const std::string& chemin) {
@@ -470,8 +541,16 @@ bool synchroniser_dossier(const std::string& dossier) {
 
 // Writes the bytes as the whole content of the file and syncs it to the disk.
 int ecrire_fichier(const std::string& chemin, std::string_view contenu) {
-    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Without waiting on a FIFO or a device that stands at the name, and only into a regular
+    // file.
+    const int fd = ::open(chemin.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return ERREUR_OUVERTURE_FICHIER;
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        ::close(fd);
+        return ERREUR_OUVERTURE_FICHIER;
+    }
     bool ecrit = true;
     while (ecrit && !contenu.empty()) {
         const ssize_t fait = ::write(fd, contenu.data(), contenu.size());
@@ -541,13 +620,41 @@ std::string contenu_configuration(int n, Progression& progression) {
     return contenu;
 }
 
-// Writes the pair as told above. A failure leaves the pair that was there untouched, and no
-// temporary file.
+bool existe(const std::string& chemin) {
+    struct stat etat {};
+    return ::lstat(chemin.c_str(), &etat) == 0;
+}
+
+// Puts a file under its name and makes that durable.
+bool mettre_en_place(const std::string& provisoire, const std::string& chemin,
+                     const std::string& dossier) {
+    return std::rename(provisoire.c_str(), chemin.c_str()) == 0 && synchroniser_dossier(dossier);
+}
+
+// Finishes a save of this pair that stopped after its configuration file was engaged; nothing
+// to do otherwise.
+int finir_sauvegarde(const std::string& donnees, const std::string& configuration) {
+    const std::string engage = chemin_engage(configuration);
+    if (!existe(engage)) return kAucuneErreur;
+    const std::string dossier = dossier_de(donnees);
+    const std::string donnees_provisoire = chemin_provisoire(donnees);
+    if (existe(donnees_provisoire) && !mettre_en_place(donnees_provisoire, donnees, dossier))
+        return ERREUR_ECRITURE_FICHIER;
+    return mettre_en_place(engage, configuration, dossier) ? kAucuneErreur
+                                                           : ERREUR_ECRITURE_FICHIER;
+}
+
+// Writes the pair as told above. A failure before the pair is engaged leaves the pair that was
+// there untouched, and no temporary file.
 int ecrire_paire(const std::string& donnees, const std::string& configuration, int n) {
     const std::string donnees_provisoire = chemin_provisoire(donnees);
     const std::string configuration_provisoire = chemin_provisoire(configuration);
+    const std::string engage = chemin_engage(configuration);
     const std::string dossier = dossier_de(donnees);
-    int erreur = kAucuneErreur;
+    // An earlier save of this name that stopped half-way is finished before its temporaries
+    // are written again.
+    int erreur = finir_sauvegarde(donnees, configuration);
+    if (erreur != kAucuneErreur) return erreur;
     {
         Progression progression;
         erreur = ecrire_fichier(donnees_provisoire, contenu_donnees(n, progression));
@@ -557,33 +664,28 @@ int ecrire_paire(const std::string& donnees, const std::string& configuration, i
                 ecrire_fichier(configuration_provisoire, contenu_configuration(n, progression));
     }
     if (erreur == kAucuneErreur && !synchroniser_dossier(dossier)) erreur = ERREUR_ECRITURE_FICHIER;
+    if (erreur == kAucuneErreur && !etape_franchie(CONFIGURATION_ECRITE)) return kAucuneErreur;
+    if (erreur == kAucuneErreur && !mettre_en_place(configuration_provisoire, engage, dossier))
+        erreur = ERREUR_ECRITURE_FICHIER;
     if (erreur != kAucuneErreur) {
+        DeleteFile(engage);
         DeleteFile(donnees_provisoire);
         DeleteFile(configuration_provisoire);
         return erreur;
     }
-    if (!etape_franchie(CONFIGURATION_ECRITE)) return kAucuneErreur;
+    if (!etape_franchie(PAIRE_ENGAGEE)) return kAucuneErreur;
 
-    const bool retiree = ::unlink(configuration.c_str()) == 0 || errno == ENOENT;
-    if (!retiree || !synchroniser_dossier(dossier)) {
+    if (std::rename(donnees_provisoire.c_str(), donnees.c_str()) != 0) {
+        // Nothing has taken its name yet: the old pair stays.
+        DeleteFile(engage);
         DeleteFile(donnees_provisoire);
-        DeleteFile(configuration_provisoire);
+        synchroniser_dossier(dossier);
         return ERREUR_ECRITURE_FICHIER;
     }
-    if (!etape_franchie(ANCIENNE_CONFIG_RETIREE)) return kAucuneErreur;
-    // From here on a failure leaves a data file without its configuration file.
-    if (std::rename(donnees_provisoire.c_str(), donnees.c_str()) != 0 ||
-        !synchroniser_dossier(dossier)) {
-        DeleteFile(donnees_provisoire);
-        DeleteFile(configuration_provisoire);
-        return ERREUR_ECRITURE_FICHIER;
-    }
+    if (!synchroniser_dossier(dossier)) return ERREUR_ECRITURE_FICHIER; // left to finish
     if (!etape_franchie(DONNEES_EN_PLACE)) return kAucuneErreur;
-    if (std::rename(configuration_provisoire.c_str(), configuration.c_str()) != 0 ||
-        !synchroniser_dossier(dossier)) {
-        DeleteFile(configuration_provisoire);
-        return ERREUR_ECRITURE_FICHIER;
-    }
+    // A failure here leaves the save for Open or the next Save to finish.
+    if (!mettre_en_place(engage, configuration, dossier)) return ERREUR_ECRITURE_FICHIER;
     etape_franchie(CONFIGURATION_EN_PLACE);
     return kAucuneErreur;
 }
@@ -663,13 +765,22 @@ void ouvrir_fichier() {
 
 void ouverture_fichier(const char* chemin_ouvert, int memoriser) {
     const std::string chemin = chemin_ouvert ? chemin_ouvert : "";
-    if (!FileExists(chemin)) {
+    const bool donnees = est_donnees(chemin);
+    // A save of this recording that was cut short is finished first. (A configuration file
+    // opened alone is read as it stands: the old one until the save is finished.)
+    const int fin_erreur =
+        donnees ? finir_sauvegarde(chemin, chemin_configuration(chemin)) : kAucuneErreur;
+    // Anything but a regular file (a FIFO, a device, a directory) is no recording.
+    if (!fichier_ordinaire(chemin)) {
         Popup_erreur(ERREUR_FICHIER_INTROUVABLE);
         return;
     }
-    const bool donnees = est_donnees(chemin);
     if (!donnees && !est_configuration(chemin)) {
         Popup_erreur(ERREUR_TYPE_FICHIER);
+        return;
+    }
+    if (fin_erreur != kAucuneErreur) {
+        Popup_erreur(fin_erreur);
         return;
     }
 
@@ -699,6 +810,8 @@ void ouverture_fichier(const char* chemin_ouvert, int memoriser) {
         voie.fenetre2 = -1;
     }
     appliquer_configuration(e);
+    if (donnees && e.temps_relatif == 0 && !e.lignes.empty())
+        depart_de_la_premiere_ligne(e.lignes.front());
 
     const int preparees = maj_connexion();
     CallMenuItemCallback(menu, MENU_FENETRE_MOSAIQUE);

@@ -22,10 +22,12 @@ inline constexpr int kLongCheminRecent = 75;
 
 // File > Save: asks for the data file's name (and whether to replace an existing pair), then
 // writes the data table's lines, each whole, and the configuration file under the progress
-// popup. The pair is replaced safely: whenever the program or the machine stops, the old pair,
-// the new pair or a pair that Open refuses is left. A file that cannot be created or written
-// is reported (errors 23, 24) and the pair that was there stays as it was. Returns 0 when there is
-// no reading (nothing is asked or written: the File menu then skips its common end), 1 otherwise.
+// popup. The pair is replaced safely: whenever the program or the machine stops, Open shows the
+// old pair or the new one (a save cut short after the new pair was whole on disk is finished by
+// the next Open of its data file, or the next Save of that name). A file that cannot be created
+// or written is reported (errors 23, 24) and the pair that was there stays as it was. Returns 0
+// when there is no reading (nothing is asked or written: the File menu then skips its common
+// end), 1 otherwise.
 int sauvegarde_fichier();
 
 // File > Open: asks for a ".dat" or ".cfg" file and opens it (ouverture_fichier); any other
@@ -35,12 +37,15 @@ void ouvrir_fichier();
 // Opens the recording named by `chemin` (a ".dat" or a ".cfg" path): its settings and channel
 // setup replace the present ones, the data windows are rebuilt for them and, for a ".dat",
 // the stored readings fill the data table, the sample arrays and the curves (a field that
-// holds no number leaves its entry at 0.0). With `memoriser` nonzero the path goes to the head
-// of the recent-file list. A file that is missing or that cannot be read as a recording is
-// reported (errors 3, 7, 18, 23) before anything changes: a value the program cannot use as an
-// index or a count, a file longer than its announced lines can be, a data line longer than
-// kLongLigneMax characters or one that the data table could not give back byte for byte (a
-// NUL byte, bytes that are not UTF-8).
+// holds no number leaves its entry at 0.0). A recording made in absolute time starts its time
+// axis at the date and time of its first line. With `memoriser` nonzero the path goes to the
+// head of the recent-file list. A save of the data file that was cut short is finished first.
+// A file that is missing, that is no regular file (a FIFO, a device, a directory: error 18,
+// and nothing waits on it) or that cannot be read as a recording is reported (errors 3, 7, 18,
+// 23, 24) before anything changes: a value the program cannot use as an index or a count, a
+// file longer than its announced lines can be, a data line longer than kLongLigneMax
+// characters or one that the data table could not give back byte for byte (a NUL byte, bytes
+// that are not UTF-8).
 void ouverture_fichier(const char* chemin, int memoriser);
 
 // Puts `chemin` at the head of the recent-file list (moved there when it is already in it,
@@ -52,8 +57,9 @@ void memo_fichier(const char* chemin);
 void fichier_recent(int menuBar, int menuItem);
 
 // Calls `observateur` after each step of Save that reaches the disk (1 the data file written
-// under its temporary name, 2 the configuration file too, 3 the former configuration file
-// removed, 4 the data file in place, 5 the configuration file in place); when it returns
+// under its temporary name, 2 the configuration file too, 3 the configuration file under its
+// second temporary name: the new pair is bound to replace the old, 4 the data file in place,
+// 5 the configuration file in place); when it returns
 // false, Save stops there as if the program had died, leaving the files as they are (tests of
 // what a crash leaves). An empty function stops it.
 void observer_sauvegarde(std::function<bool(int)> observateur);

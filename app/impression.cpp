@@ -21,9 +21,6 @@ constexpr int kLargeurImpression = 800;
 constexpr int kLargeurZone = 2500;
 constexpr int kHauteurZone = 1900;
 
-// A table line as long as the reader of recording files takes, with room to spare.
-constexpr int kLongLigneTable = 512;
-
 const char* unite_typ1(int fonction) {
     return fonction >= 0 && fonction < NB_FONCTIONS1 ? typ1[fonction] : "";
 }
@@ -99,13 +96,8 @@ std::string texte_impression() {
     int lignes = 0;
     GetNumListItems(Info[0].panel, DONNEES_LISTE, &lignes);
     const int n = std::min(Acq.nb_mesures, lignes);
-    char ligne[kLongLigneTable];
-    for (int i = 0; i < n; ++i) {
-        ligne[0] = '\0';
-        GetLabelFromIndex(Info[0].panel, DONNEES_LISTE, i, ligne);
-        texte += ligne;
-        texte += '\n';
-    }
+    // Each line whole, however long an opened recording's lines are.
+    if (n > 0) AppendListLabels(Info[0].panel, DONNEES_LISTE, 0, n, "\n", texte);
     return texte;
 }
 

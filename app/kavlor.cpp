@@ -43,7 +43,7 @@ int left[NB_FENETRES];
 int haut[NB_FENETRES];
 int larg[NB_FENETRES];
 int rep[5];
-char rep_ini[200];
+std::string rep_ini;
 int style_affich[5];
 int memo;
 double memx;

@@ -4,6 +4,8 @@
 #ifndef KAVLOR_H
 #define KAVLOR_H
 
+#include <string>
+
 // The resource file of the panels, menus and timers, in the program directory.
 static const char kFichierUir[] = "KAVLOR.UIR";
 
@@ -280,7 +282,7 @@ extern int left[NB_FENETRES];
 extern int haut[NB_FENETRES];
 extern int larg[NB_FENETRES];
 extern int rep[5];          // main window top, left, height, width, zoom state
-extern char rep_ini[200];   // full path of the settings file
+extern std::string rep_ini; // full path of the settings file
 extern int style_affich[5]; // window layout of the Type-of-measurement dialog
 extern int memo;            // label being placed, 0..4
 extern double memx;         // its position

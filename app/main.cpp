@@ -9,7 +9,6 @@
 #include "callbacks.h"
 #include "callbacks_menus.h"
 #include "fenetre.h"
-#include "fmt.h"
 #include "kavlor.h"
 #include "options.h"
 #include "textes.h"
@@ -64,9 +63,7 @@ int demarrage(const char* fichier_uir) {
     Info[0].panel = LoadPanel(principal, fichier_uir, PANEL_DONNEES);
     Info[1].panel = LoadPanel(principal, fichier_uir, PANEL_LCD);
 
-    char repertoire[sizeof rep_ini] = "";
-    GetProjectDir(repertoire);
-    Fmt(rep_ini, "%s<%s/KAVLOR.INI", repertoire);
+    rep_ini = GetProjectDir() + "/KAVLOR.INI";
 
     charge_config();
 

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (principal <= 0) std::abort();
     Fen_princ[PANEL_PRINCIPAL] = principal;
     menu = GetPanelMenuBar(principal);
-    std::snprintf(rep_ini, sizeof rep_ini, "%s/KAVLOR.INI", directory.c_str());
+    rep_ini = directory + "/KAVLOR.INI";
     return 0;
 }
 

@@ -25,13 +25,21 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -755,73 +763,289 @@ TEST_F(FilesTest, ARecordingInADeepFolderSavesAndOpens) {
     EXPECT_EQ(recents(), (std::vector<std::string>{"__1 /somewhere/FIRST.dat", "", "", ""}));
 }
 
-TEST_F(FilesTest, ASaveStoppedAtAnyStepLeavesTheOldPairTheNewPairOrAPairOpenRefuses) {
-    enum Trouve { ANCIENNE, NOUVELLE, REFUSEE };
-    // What File > Open of the data file finds after a save stopped after step k (0: the save
-    // was not stopped).
-    const Trouve attendus[] = {NOUVELLE, ANCIENNE, ANCIENNE, REFUSEE, REFUSEE, NOUVELLE};
-    for (int arret = 1; arret <= 5; ++arret) {
-        SCOPED_TRACE("stopped after step " + std::to_string(arret));
-        fs::remove_all(dossier_ / "data");
-        fs::create_directory(dossier_ / "data");
-        voies({{0, 6, 0}});
-        mesures(3);
-        enregistrer_sous(donnees("RUN.dat"));
-        const std::string ancienne_table = contenu(donnees("RUN.dat"));
+// The x labels that a graph window draws, in order.
+std::vector<std::string> etiquettes_dessinees(int fenetre) {
+    std::vector<std::string> textes;
+    GraphWidget* graphe = GraphControl(Info[fenetre].panel, GRAPHE_COURBES);
+    if (!graphe) return textes;
+    graphe->replot();
+    for (const QString& texte : graphe->xAxis->tickVectorLabels())
+        textes.push_back(texte.toStdString());
+    return textes;
+}
 
-        voies({{0, 6, 1}});
-        mesures(5);
-        const std::vector<std::string> nouvelle_table = table();
-        std::vector<int> etapes;
-        observer_sauvegarde([&etapes, arret](int etape) {
-            etapes.push_back(etape);
-            return etape != arret;
-        });
+TEST_F(FilesTest, AReopenedRecordingInAbsoluteTimeShowsItsOwnStartOnItsTimeAxis) {
+    struct Cas {
+        const char* quoi;
+        int langue_ouverture;
+        int temps_relatif;
+        const char* date; // of the recording's lines
+        std::vector<std::string> etiquettes;
+    };
+    // The present session started on 20 June 2012 at 11:39:48; a recording of 3 readings a
+    // second apart from 11:31:45, a second an x step, shown from 0 to 150.
+    const Cas cas[] = {
+        {"English reads the month first",
+         1,
+         0,
+         "03-04-2010",
+         {"4-3-10 11:31:45", "4-3-10 11:32:22", "4-3-10 11:33:00", "4-3-10 11:33:37",
+          "4-3-10 11:34:15"}},
+        {"French reads the day first",
+         0,
+         0,
+         "03-04-2010",
+         {"3-4-10 11:31:45", "3-4-10 11:32:22", "3-4-10 11:33:00", "3-4-10 11:33:37",
+          "3-4-10 11:34:15"}},
+        {"a date that is valid only month first, in French",
+         0,
+         0,
+         "12-31-2010",
+         {"31-12-10 11:31:45", "31-12-10 11:32:22", "31-12-10 11:33:00", "31-12-10 11:33:37",
+          "31-12-10 11:34:15"}},
+        {"a date that is valid only day first, in English",
+         1,
+         0,
+         "29-02-2012",
+         {"29-2-12 11:31:45", "29-2-12 11:32:22", "29-2-12 11:33:00", "29-2-12 11:33:37",
+          "29-2-12 11:34:15"}},
+        {"no valid date either way: the session's start stays",
+         1,
+         0,
+         "13-13-2010",
+         {"20-6-12 11:39:48", "20-6-12 11:40:25", "20-6-12 11:41:03", "20-6-12 11:41:40",
+          "20-6-12 11:42:18"}},
+        {"relative time: elapsed time from 0",
+         1,
+         1,
+         "03-04-2010",
+         {"00:00:00", "00:00:37", "00:01:15", "00:01:52", "00:02:30"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        langue = 1;
+        voies({{0, 6, 0}});
+        Acq.temps_relatif = c.temps_relatif;
+        for (int l = 0; l < 3; ++l) {
+            std::string ligne;
+            Fmt(ligne, "%i[w5] %s 11:31:%i[w2p0]  12.50   ", l + 1, c.date, 45 + l);
+            InsertListItem(Info[0].panel, DONNEES_LISTE, VAL_APPEND, ligne.c_str(), l);
+            ptx[l] = l;
+        }
+        Acq.nb_mesures = 3;
+        fs::remove(donnees("RUN.dat"));
+        fs::remove(donnees("RUN.cfg"));
+        enregistrer_sous(donnees("RUN.dat"));
+
+        Acq.seconde_depart = 11 * 3600 + 39 * 60 + 48;
+        Acq.jour_depart = 20;
+        Acq.mois_depart = 6;
+        Acq.annee_depart = 2012;
+        Acq.temps_relatif = 1 - c.temps_relatif;
+        langue = c.langue_ouverture;
+        voies({{1, 4, 0}});
+        ouvrir(donnees("RUN.dat"));
+        langue = 1;
+
+        ASSERT_EQ(Acq.nb_mesures, 3);
+        ASSERT_GE(Mesure[0].fenetre1, 2);
+        EXPECT_EQ(etiquettes_dessinees(Mesure[0].fenetre1), c.etiquettes);
+    }
+}
+
+// --- A save cut short ------------------------------------------------------------------------
+//
+// Three recordings told apart by their count and channels: the old one (3 readings of CH1),
+// the new one (5 readings, CH1 with its second display) and a third (4 readings of CH2).
+
+struct Recording {
+    int nb_mesures;
+    std::vector<Voie> voies;
+};
+const Recording kAncienne{3, {{0, 6, 0}}};
+const Recording kNouvelle{5, {{0, 6, 1}}};
+const Recording kTroisieme{4, {{1, 4, 0}}};
+
+class SaveCutShortTest : public FilesTest {
+  protected:
+    void TearDown() override {
+        observer_sauvegarde({});
+        FilesTest::TearDown();
+    }
+
+    // The recording in the data table, as the reading tick leaves it.
+    void prendre(const Recording& r) {
+        voies(r.voies);
+        mesures(r.nb_mesures);
+    }
+
+    // File > Save of the present recording to RUN.dat (Yes to replacing a pair there), stopped
+    // as if the program died after step `arret` (0: not stopped).
+    void enregistrer(int arret) {
+        const fs::path chemin = donnees("RUN.dat");
+        observer_sauvegarde([arret](int etape) { return etape != arret; });
         {
             ScriptedPopups popups;
-            popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, donnees("RUN.dat").string());
-            popups.Expect(PopupKind::Generic, 1);
+            const bool pris = fs::exists(chemin) || fs::exists(donnees("RUN.cfg"));
+            popups.Expect(PopupKind::FileSelect, pris ? FILE_SELECT_EXISTING : FILE_SELECT_NEW,
+                          chemin.string());
+            if (pris) popups.Expect(PopupKind::Generic, 1);
             CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
         }
         observer_sauvegarde({});
-        EXPECT_EQ(etapes.back(), arret);
         EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
         EXPECT_FALSE(WaitCursorShown());
+    }
 
-        // What a later session finds there.
-        voies({{3, 9, 0}});
-        mesures(2);
-        const Trouve attendu = attendus[arret];
-        if (attendu == REFUSEE) {
-            const Erreur erreur = ouvrir_refuse(donnees("RUN.dat"));
-            EXPECT_EQ(erreur.titre, "Error n° -118");
+    // A later session opens RUN.dat, as its recent-file item does; `introuvable`: it is
+    // refused for want of a file (error 18), and the session's recording stays.
+    void ouvrir_plus_tard(bool introuvable = false) {
+        prendre({2, {{3, 9, 0}}});
+        ScriptedPopups popups;
+        if (introuvable) popups.Expect(PopupKind::Message, 1);
+        ouverture_fichier(donnees("RUN.dat").c_str(), 1);
+        if (introuvable) {
+            ASSERT_EQ(popups.Seen().size(), 1u);
+            EXPECT_EQ(popups.Seen()[0].title, "Error n° -118");
             EXPECT_EQ(Acq.nb_mesures, 2);
-        } else {
-            ouvrir(donnees("RUN.dat"));
-            if (attendu == ANCIENNE) {
-                EXPECT_EQ(Acq.nb_mesures, 3);
-                EXPECT_EQ(Mesure[0].fonction2, 0);
-                EXPECT_EQ(contenu(donnees("RUN.dat")), ancienne_table);
-            } else {
-                EXPECT_EQ(Acq.nb_mesures, 5);
-                EXPECT_EQ(Mesure[0].fonction2, 1);
-                EXPECT_EQ(table(), nouvelle_table);
-            }
         }
     }
-    // A save after the stopped one replaces what it left.
-    voies({{0, 6, 0}});
-    mesures(4);
-    {
+
+    // The recording opened is `r`, whole.
+    void est(const Recording& r, const std::vector<std::string>& lignes) {
+        EXPECT_EQ(Acq.nb_mesures, r.nb_mesures);
+        for (const Voie& v : r.voies) {
+            EXPECT_EQ(Mesure[v.voie].port, v.voie + 1);
+            EXPECT_EQ(Mesure[v.voie].fonction2, v.fonction2);
+        }
+        EXPECT_EQ(table(), lignes);
+    }
+
+    std::vector<std::string> fichiers() const {
+        std::vector<std::string> noms;
+        for (const auto& entree : fs::directory_iterator(donnees("")))
+            noms.push_back(entree.path().filename().string());
+        std::sort(noms.begin(), noms.end());
+        return noms;
+    }
+};
+
+TEST_F(SaveCutShortTest, ASaveStoppedAtAnyStepLeavesTheOldRecordingOrTheNew) {
+    // Until the new pair is whole on disk (step 3) the old one stays; from there on, the new
+    // one is finished when it is opened. With no old pair, there is nothing until then.
+    for (const bool remplace : {true, false}) {
+        for (int arret = 1; arret <= 5; ++arret) {
+            SCOPED_TRACE((remplace ? "replacing a pair, stopped after step "
+                                   : "a new name, stopped after step ") +
+                         std::to_string(arret));
+            fs::remove_all(donnees(""));
+            fs::create_directory(donnees(""));
+            std::vector<std::string> ancienne_table;
+            if (remplace) {
+                prendre(kAncienne);
+                ancienne_table = table();
+                enregistrer(0);
+            }
+            prendre(kNouvelle);
+            const std::vector<std::string> nouvelle_table = table();
+            enregistrer(arret);
+
+            ouvrir_plus_tard(!remplace && arret < 3);
+            if (arret >= 3) {
+                est(kNouvelle, nouvelle_table);
+                EXPECT_EQ(fichiers(), (std::vector<std::string>{"RUN.cfg", "RUN.dat"}));
+            } else if (remplace) {
+                est(kAncienne, ancienne_table);
+            }
+
+            // The next save of that name replaces whatever was left, and leaves nothing else.
+            prendre(kTroisieme);
+            const std::vector<std::string> troisieme_table = table();
+            enregistrer(0);
+            EXPECT_EQ(fichiers(), (std::vector<std::string>{"RUN.cfg", "RUN.dat"}));
+            ouvrir_plus_tard();
+            est(kTroisieme, troisieme_table);
+        }
+    }
+}
+
+TEST_F(SaveCutShortTest, TwoSavesCutShortInARowLeaveTheLatestWholeRecording) {
+    // The second save finishes what the first left whole before it writes anything.
+    for (int premier = 1; premier <= 5; ++premier) {
+        for (int second = 1; second <= 5; ++second) {
+            SCOPED_TRACE("stopped after steps " + std::to_string(premier) + " and " +
+                         std::to_string(second));
+            fs::remove_all(donnees(""));
+            fs::create_directory(donnees(""));
+            prendre(kAncienne);
+            const std::vector<std::string> ancienne_table = table();
+            enregistrer(0);
+            prendre(kNouvelle);
+            const std::vector<std::string> nouvelle_table = table();
+            enregistrer(premier);
+            prendre(kTroisieme);
+            const std::vector<std::string> troisieme_table = table();
+            enregistrer(second);
+
+            ouvrir_plus_tard();
+            if (second >= 3)
+                est(kTroisieme, troisieme_table);
+            else if (premier >= 3)
+                est(kNouvelle, nouvelle_table);
+            else
+                est(kAncienne, ancienne_table);
+        }
+    }
+}
+
+TEST_F(SaveCutShortTest, ASaveKilledBetweenItsTwoRenamesOpensAsTheNewRecording) {
+    prendre(kAncienne);
+    enregistrer(0);
+    prendre(kNouvelle);
+    const std::vector<std::string> nouvelle_table = table();
+    const std::string ancienne_configuration = contenu(donnees("RUN.cfg"));
+
+    // A child process saves and is killed once the data file has its name and the
+    // configuration file not yet.
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        ::close(tube[0]);
+        observer_sauvegarde([&tube](int etape) {
+            if (etape == 4) {
+                const char pret = 'k';
+                if (::write(tube[1], &pret, 1) == 1)
+                    for (;;)
+                        ::pause();
+            }
+            return true;
+        });
         ScriptedPopups popups;
         popups.Expect(PopupKind::FileSelect, FILE_SELECT_EXISTING, donnees("RUN.dat").string());
         popups.Expect(PopupKind::Generic, 1);
         CallMenuItemCallback(menu, MENU_FICHIER_ENREGIST);
+        ::_exit(1); // the save ended without reaching its step 4
     }
+    ::close(tube[1]);
+    pollfd attente{tube[0], POLLIN, 0};
+    const bool arrive = ::poll(&attente, 1, 60000) == 1;
+    ::kill(enfant, SIGKILL);
+    int etat = 0;
+    ::waitpid(enfant, &etat, 0);
+    ::close(tube[0]);
+    ASSERT_TRUE(arrive) << "the child never reached the step";
+    EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGKILL);
+    // The new data file beside the old configuration file, the new one still to take its name.
+    EXPECT_EQ(contenu(donnees("RUN.cfg")), ancienne_configuration);
+    EXPECT_EQ(fichiers(), (std::vector<std::string>{"RUN.cfg", "RUN.cfg.new", "RUN.dat"}));
+
+    prendre({2, {{3, 9, 0}}});
     ouvrir(donnees("RUN.dat"));
-    EXPECT_EQ(Acq.nb_mesures, 4);
-    EXPECT_FALSE(fs::exists(donnees("RUN.dat.part")));
-    EXPECT_FALSE(fs::exists(donnees("RUN.cfg.part")));
+    est(kNouvelle, nouvelle_table);
+    EXPECT_EQ(fichiers(), (std::vector<std::string>{"RUN.cfg", "RUN.dat"}));
+    EXPECT_EQ(titre(), "KAVLOR - RUN.DAT");
 }
 
 // --- Refused files ----------------------------------------------------------------------------
@@ -918,6 +1142,95 @@ TEST_F(FilesTest, ABadFileIsRefusedAndTheRecordingStaysAsItWas) {
         EXPECT_FALSE(WaitCursorShown());
         EXPECT_EQ(RemovePopup(0), UIE_NO_POPUP);
     }
+}
+
+TEST_F(FilesTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+    // A wait on any of these would never end: the alarm ends the test instead.
+    ::alarm(120);
+    const std::string configuration = "1\n-1\n0\n0\n"
+                                      "1 6 8 0 0 0 0 0 0 0\n"
+                                      "0 0 8 0 0 0 0 0 0 0\n"
+                                      "0 0 8 0 0 0 0 0 0 0\n"
+                                      "0 0 8 0 0 0 0 0 0 0\n"
+                                      "0\n0\n0\n1\n0\n";
+    const std::string ligne = ligne_donnees(1, {" 12.50"}) + "\n";
+    auto fifo = [](const fs::path& chemin) { ASSERT_EQ(::mkfifo(chemin.c_str(), 0600), 0); };
+    auto socket_unix = [](const fs::path& chemin) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        ASSERT_LT(chemin.string().size(), sizeof adresse.sun_path);
+        std::strcpy(adresse.sun_path, chemin.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+        ::close(fd);
+    };
+    struct Cas {
+        const char* quoi;
+        const char* ouvert; // the file opened, in the data folder
+        std::function<void()> preparer;
+    };
+    const Cas cas[] = {
+        {"a FIFO as the data file", "FIFO.dat",
+         [&] {
+             fifo(donnees("FIFO.dat"));
+             ecrire(donnees("FIFO.cfg"), configuration);
+         }},
+        {"a FIFO as the configuration file beside the data file", "FIFOCFG.dat",
+         [&] {
+             ecrire(donnees("FIFOCFG.dat"), ligne);
+             fifo(donnees("FIFOCFG.cfg"));
+         }},
+        {"a FIFO opened as a configuration file", "ALONE.cfg", [&] { fifo(donnees("ALONE.cfg")); }},
+        {"a device as the data file", "ZERO.dat",
+         [&] {
+             fs::create_symlink("/dev/zero", donnees("ZERO.dat"));
+             ecrire(donnees("ZERO.cfg"), configuration);
+         }},
+        {"a device as the configuration file", "NULL.dat",
+         [&] {
+             ecrire(donnees("NULL.dat"), ligne);
+             fs::create_symlink("/dev/null", donnees("NULL.cfg"));
+         }},
+        {"a directory", "DIR.dat",
+         [&] {
+             fs::create_directory(donnees("DIR.dat"));
+             ecrire(donnees("DIR.cfg"), configuration);
+         }},
+        {"a socket", "SOCK.dat",
+         [&] {
+             socket_unix(donnees("SOCK.dat"));
+             ecrire(donnees("SOCK.cfg"), configuration);
+         }},
+    };
+
+    voies({{0, 6, 1}, {1, 4, 0}});
+    mesures(3);
+    const std::vector<std::string> table_avant = table();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        c.preparer();
+        const fs::path chemin = donnees(c.ouvert);
+
+        // From the file dialog.
+        const Erreur erreur = ouvrir_refuse(chemin);
+        EXPECT_EQ(erreur.titre, "Error n° -118");
+        EXPECT_EQ(erreur.texte, "No file found\n");
+
+        // From the recent-file list.
+        memo_fichier(chemin.c_str());
+        ScriptedPopups popups;
+        popups.Expect(PopupKind::Message, 1);
+        CallMenuItemCallback(menu, fichier_menu[0]);
+        ASSERT_EQ(popups.Seen().size(), 1u);
+        EXPECT_EQ(popups.Seen()[0].title, "Error n° -118");
+
+        EXPECT_EQ(table(), table_avant);
+        EXPECT_EQ(Acq.nb_mesures, 3);
+        EXPECT_EQ(Mesure[0].fonction2, 1);
+        EXPECT_EQ(Mesure[1].port, 2);
+        EXPECT_FALSE(WaitCursorShown());
+    }
+    ::alarm(0);
 }
 
 TEST_F(FilesTest, OnlyDataAndConfigurationFilesOpen) {

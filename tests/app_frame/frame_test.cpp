@@ -72,7 +72,7 @@ TEST_F(Frame, FirstStartBuildsTheMainWindowWithTheDefaults) {
     EXPECT_EQ(popups[0].title, "Error n° -100");
     EXPECT_EQ(popups[0].text, "File KAVLOR.INI not found\n");
     EXPECT_TRUE(std::filesystem::exists(path("KAVLOR.INI")));
-    EXPECT_STREQ(rep_ini, path("KAVLOR.INI").c_str());
+    EXPECT_EQ(rep_ini, path("KAVLOR.INI"));
 
     int visible = 0, top = 0, left = 0, height = 0, width = 0, background = 0;
     GetPanelAttribute(principal, ATTR_VISIBLE, &visible);

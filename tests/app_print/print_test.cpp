@@ -227,6 +227,44 @@ TEST_F(PrintTest, TheTableIsPrintedAsTextUnderItsHeader) {
     EXPECT_EQ(Fen_princ[PANEL_IMPRESSION], 0);
 }
 
+TEST_F(PrintTest, ALineAsLongAsARecordingHoldsIsPrintedWhole) {
+    // The longest line that Open takes, 151 characters: past the prefix, 115 of four bytes
+    // (mathematical sans-serif capitals) and 10 of three; 516 bytes in all.
+    table(2);
+    const std::string prefixe = "    3 03-18-2010 00:00:02 ";
+    std::string longue = prefixe;
+    for (int k = 0; k < 115; ++k) {
+        const int lettre = 0x1D5A0 + k % 26;
+        longue += {char(0xF0), char(0x9D), char(0x80 | ((lettre >> 6) & 0x3F)),
+                   char(0x80 | (lettre & 0x3F))};
+    }
+    const std::string fin = "€→∑≈€→∑≈€→";
+    longue += fin;
+    InsertListItem(Info[0].panel, DONNEES_LISTE, VAL_APPEND, longue.c_str(), 2);
+    Acq.nb_mesures = 3;
+
+    const std::string texte = texte_impression();
+    EXPECT_EQ(texte.substr(texte.size() - longue.size() - 2), "\n" + longue + "\n");
+    imprimer();
+    const int dialogue = Fen_princ[PANEL_IMPRESSION];
+    ASSERT_TRUE(existe(dialogue));
+    cliquer(dialogue, IMPRESSION_IMPRIMER);
+
+    // The page breaks the long line into rows of its width. pdftotext gives no text back for
+    // the characters beyond the Basic Multilingual Plane that the print draws; the three-byte
+    // ones that end the line show that its end is printed.
+    ASSERT_EQ(pdfs().size(), 1u);
+    const std::vector<std::string> imprime = texte_pdf(pdfs()[0]);
+    ASSERT_GE(imprime.size(), 5u);
+    std::string rangs;
+    for (std::size_t k = 4; k < imprime.size(); ++k)
+        rangs += imprime[k];
+    std::erase(rangs, ' ');
+    std::string attendu = prefixe + fin;
+    std::erase(attendu, ' ');
+    EXPECT_EQ(rangs, attendu);
+}
+
 TEST_F(PrintTest, TheHeaderIsInTheLanguageOfTheProgram) {
     table(1);
     langue = 2;

@@ -92,7 +92,7 @@ class RecordingTest : public ::testing::Test {
         const std::string ini = ::testing::TempDir() + "recording-" +
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                 ".ini";
-        std::snprintf(rep_ini, sizeof rep_ini, "%s", ini.c_str());
+        rep_ini = ini;
         for (VoieMesure& m : Mesure)
             m.fenetre1 = m.fenetre2 = m.trace1 = m.trace2 = -1;
     }

@@ -705,4 +705,34 @@ TEST_F(Settings, PartialUpdateFindsTheRecentFilesByTheirPlace) {
     }
 }
 
+// Start-up itself, from a program directory of the test's choosing.
+using SettingsStart = FrameTest;
+
+TEST_F(SettingsStart, TheSettingsFileOfADeepProgramDirectoryIsFoundThere) {
+    // A program directory of 240 characters.
+    std::filesystem::path deep = directory_ / std::string(60, 'd');
+    deep /= std::string(240 - deep.string().size() - 1, 'e');
+    ASSERT_EQ(deep.string().size(), 240u);
+    std::filesystem::create_directories(deep);
+    std::filesystem::create_directory_symlink(directory_ / "toolbar", deep / "toolbar");
+    SetProgramDirectoryForTesting(deep.string());
+    const std::string ini = (deep / "KAVLOR.INI").string();
+
+    // The first start writes the defaults there, the program directory among them.
+    ASSERT_EQ(demarrage(fixture_path().c_str()), 0);
+    EXPECT_EQ(rep_ini, ini);
+    ASSERT_EQ(popups.size(), 1u) << shown();
+    EXPECT_EQ(read_bytes(ini), crlf(default_lines(deep.string())));
+
+    // The next start reads what is there.
+    arreter_et_oublier();
+    popups.clear();
+    write_bytes(ini, crlf(sample_lines()));
+    ASSERT_EQ(demarrage(fixture_path().c_str()), 0);
+    EXPECT_TRUE(popups.empty()) << shown();
+    EXPECT_EQ(Acq.intervalle_lecture, 5);
+    EXPECT_STREQ(Excel.repertoire, "/home/bench/export");
+    EXPECT_EQ(read_bytes(ini), crlf(sample_lines()));
+}
+
 } // namespace

@@ -35,7 +35,7 @@ inline void reset_shared_state() {
     std::memset(nom, 0, sizeof nom);
     std::memset(fichier_menu, 0, sizeof fichier_menu);
     std::memset(rep, 0, sizeof rep);
-    std::memset(rep_ini, 0, sizeof rep_ini);
+    rep_ini.clear();
     std::memset(style_affich, 0, sizeof style_affich);
     memo = 0;
     memx = memy = 0.0;
