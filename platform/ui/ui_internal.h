@@ -145,14 +145,6 @@ struct Panel {
 // Widgets of a discarded copy that their kits keep for the next copy, by control id.
 using KeptWidgets = std::map<int, QPointer<QWidget>>;
 
-// A discarded panel, kept so that the next copy of the same panel (or load of the same
-// resource) into the same parent uses its window and kept widgets instead of building new ones.
-// Its handle is stale: no call reaches it.
-struct SparePanel {
-    std::unique_ptr<Panel> panel;
-    KeptWidgets kept;
-};
-
 struct MenuEntry {
     int id = 0;
     int parent = 0; // the menu (or submenu item) that holds it; 0 for the bar's menus
@@ -183,10 +175,9 @@ struct Registry {
     int nextMenuBarHandle = 1;
     int activePanel = 0;
     std::vector<int> popupStack;
-    std::vector<SparePanel> sparePanels; // the oldest first
-    int callbackDepth = 0;               // program callbacks running
-    int timerHold = 0;                   // popups and drawing shown outside callbacks
-    int codeChangeDepth = 0;             // changes made by code in progress
+    int callbackDepth = 0;   // program callbacks running
+    int timerHold = 0;       // popups and drawing shown outside callbacks
+    int codeChangeDepth = 0; // changes made by code in progress
     bool tickFlushScheduled = false;
     bool ticksMayBePending = false; // a tick was held back since the controls were last looked at
     std::map<std::string, CtrlCallbackPtr> controlCallbacks;
