@@ -230,11 +230,6 @@ std::vector<std::pair<AttributeSetter, AttributeGetter>>& AttributeHandlers() {
     return handlers;
 }
 
-std::vector<WidgetRecycler>& Recyclers() {
-    static std::vector<WidgetRecycler> recyclers;
-    return recyclers;
-}
-
 std::vector<WidgetDuplicator>& Duplicators() {
     static std::vector<WidgetDuplicator> duplicators;
     return duplicators;
@@ -1151,34 +1146,13 @@ int BuildControl(Panel& panel, const QJsonObject& definition) {
     return id;
 }
 
-namespace {
-
-// The kept widget of a control id, made a copy of `source` by its kit; nullptr when there is
-// none or no kit can.
-QWidget* ReuseKeptWidget(KeptWidgets& kept, int id, QWidget* source) {
-    const auto found = kept.find(id);
-    if (found == kept.end() || !found->second) return nullptr;
-    for (const WidgetRecycler& recycler : Recyclers()) {
-        if (!recycler.reuse(source, found->second)) continue;
-        QWidget* widget = found->second;
-        kept.erase(found);
-        return widget;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kept) {
+void DuplicateControls(const Panel& source, Panel& destination) {
     for (const auto& [id, control] : source.controls) {
         std::unique_ptr<Control> copy;
         if (control->kind == CTRL_EXTENSION && control->body) {
-            QWidget* widget = kept ? ReuseKeptWidget(*kept, id, control->body) : nullptr;
             for (const WidgetDuplicator& duplicator : Duplicators()) {
-                if (widget) break;
-                widget = duplicator(control->body, destination.client);
-            }
-            if (widget) {
+                QWidget* widget = duplicator(control->body, destination.client);
+                if (!widget) continue;
                 copy = std::make_unique<Control>();
                 copy->id = id;
                 copy->kind = CTRL_EXTENSION;
@@ -1188,6 +1162,7 @@ void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kep
                 widget->setParent(destination.client);
                 widget->setProperty(kControlProperty, id);
                 if (control->label) copy->label = MakeLabel(destination.client, widget);
+                break;
             }
         }
         if (!copy && !control->definition.isEmpty() &&
@@ -1202,43 +1177,6 @@ void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kep
         CopyState(*control, *copy);
         destination.controls[id] = std::move(copy);
     }
-    if (!kept) return;
-    for (const auto& [id, widget] : *kept)
-        DeleteWidget(widget);
-    kept->clear();
-    // The widgets stack as a new copy's do: each control over the ones made before it, its label
-    // over its body. A reused widget was made before all of them.
-    for (const auto& [id, control] : destination.controls) {
-        if (control->body) control->body->raise();
-        if (control->label) control->label->raise();
-    }
-}
-
-KeptWidgets RetireControls(Panel& panel) {
-    KeptWidgets kept;
-    for (auto& [id, control] : panel.controls) {
-        QWidget* body = control->body;
-        // Only a copy serves the next copy; a loaded panel is built again from its definition.
-        const bool keep = panel.copiedFrom != 0 && control->kind == CTRL_EXTENSION && body &&
-                          std::any_of(Recyclers().begin(), Recyclers().end(),
-                                      [body](const WidgetRecycler& r) { return r.keep(body); });
-        if (!keep) {
-            DestroyControl(panel, *control);
-            continue;
-        }
-        kept[id] = body;
-        DeleteWidget(control->label);
-        if (panel.activeControl == id) panel.activeControl = 0;
-    }
-    panel.controls.clear();
-    return kept;
-}
-
-void DeleteWidget(QWidget* widget) {
-    if (!widget) return;
-    CodeChange code;
-    widget->hide();
-    widget->deleteLater();
 }
 
 void DestroyControl(Panel& panel, Control& control) {
@@ -1247,8 +1185,11 @@ void DestroyControl(Panel& panel, Control& control) {
         control.timer->stop();
         control.timer->deleteLater();
     }
-    DeleteWidget(control.body);
-    DeleteWidget(control.label);
+    for (QWidget* widget : {control.body.data(), static_cast<QWidget*>(control.label.data())}) {
+        if (!widget) continue;
+        widget->hide();
+        widget->deleteLater(); // its own signal may be the one running
+    }
     if (panel.activeControl == control.id) panel.activeControl = 0;
     control.tickPending = false;
 }
@@ -1856,10 +1797,6 @@ void RegisterAttributeHandlers(AttributeSetter setter, AttributeGetter getter) {
 
 void RegisterWidgetDuplicator(WidgetDuplicator duplicator) {
     Duplicators().push_back(std::move(duplicator));
-}
-
-void RegisterWidgetRecycler(WidgetRecycler recycler) {
-    Recyclers().push_back(std::move(recycler));
 }
 
 QWidget* ControlWidget(int panel, int control) {

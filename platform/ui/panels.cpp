@@ -680,7 +680,6 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     definition.remove("menuBar"); // built below from the source's own definition
     Panel& copy = CreatePanelShell(destParentPanel, definition, source->fileName);
     source = FindPanel(panel);
-    copy.copiedFrom = panel;
     copy.definition = source->definition;
     copy.title = FromUtf8(title);
     copy.background = source->background;
@@ -696,7 +695,7 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     SetClientRect(copy, QRect(left == VAL_KEEP_SAME_POSITION ? sourceRect.x() : left,
                               top == VAL_KEEP_SAME_POSITION ? sourceRect.y() : top,
                               sourceRect.width(), sourceRect.height()));
-    DuplicateControls(*source, copy, nullptr);
+    DuplicateControls(*source, copy);
     if (source->menuBar && source->definition.contains("menuBar")) {
         int error = 0;
         const QJsonObject* bar = FindMenuBarDefinition(

@@ -139,11 +139,7 @@ struct Panel {
     bool installedAsPopup = false;
     int activeControl = 0;
     QElapsedTimer drawnAlone; // when ProcessPanelDrawEvents last drew the panel's window
-    int copiedFrom = 0;       // the panel this one is a copy of; 0 for a loaded panel
 };
-
-// Widgets of a discarded copy that their kits keep for the next copy, by control id.
-using KeptWidgets = std::map<int, QPointer<QWidget>>;
 
 struct MenuEntry {
     int id = 0;
@@ -254,15 +250,8 @@ int ControlKindFromName(const QString& name); // 0 when unknown
 
 // Controls
 int BuildControl(Panel& panel, const QJsonObject& definition); // returns the id or UIE_
-// Copies every control of `source`, with its present state, onto `destination`. Widgets kept
-// from a discarded copy serve the controls of their ids when their kits can make them the copy;
-// the others are deleted.
-void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kept = nullptr);
-// Destroys the controls of a panel being kept as a spare, except, for a copy, the widgets their
-// kits keep.
-KeptWidgets RetireControls(Panel& panel);
-// Hides a widget and deletes it once the event loop runs (its own signal may be the one running).
-void DeleteWidget(QWidget* widget);
+// Copies every control of `source`, with its present state, onto `destination`.
+void DuplicateControls(const Panel& source, Panel& destination);
 void DestroyControl(Panel& panel, Control& control);
 void PlaceControl(Control& control, int top, int left, int width, int height);
 int ControlTop(const Control& control);
