@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <deque>
 
 namespace ui_detail {
 
@@ -41,8 +40,6 @@ namespace ui_detail {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kStoreBlock = 16 * 1024;
-constexpr std::size_t kDeadBytesPacked = 64 * 1024; // fewer dead bytes are never packed away
 
 // Whether Qt reads UTF-8 bytes back as they are: valid UTF-8 that does not begin with a byte
 // order mark, which QString::fromUtf8 drops.
@@ -55,13 +52,6 @@ bool ReadBackAsGiven(std::string_view utf8) {
 // dropped.
 std::string ReadBack(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
-}
-
-std::size_t LabelBytes(const std::vector<ListItem>& items) {
-    std::size_t bytes = 0;
-    for (const ListItem& item : items)
-        bytes += item.label.size();
-    return bytes;
 }
 
 // The label as Qt shows it.
@@ -89,100 +79,45 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void ItemListModel::makeRoom(std::size_t bytes) {
-    if (room_ >= bytes) return;
-    room_ = std::max(bytes, kStoreBlock);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
-    free_ = blocks_.back().get();
-}
-
-std::string_view ItemListModel::keep(std::string_view label) {
-    if (label.empty()) return std::string_view("", 0);
-    makeRoom(label.size());
-    char* kept = free_;
-    free_ = std::copy(label.begin(), label.end(), free_);
-    room_ -= label.size();
-    storedBytes_ += label.size();
-    return {kept, label.size()};
-}
-
-void ItemListModel::releaseStore() {
-    blocks_.clear();
-    free_ = nullptr;
-    room_ = deadBytes_ = storedBytes_ = 0;
-}
-
-// Labels replaced or removed leave their bytes behind until they are more than the live ones:
-// then the live ones are copied into one block.
-void ItemListModel::packStoreIfWasteful() {
-    if (items_.empty()) {
-        releaseStore();
-        return;
-    }
-    if (deadBytes_ < kDeadBytesPacked || deadBytes_ < storedBytes_ - deadBytes_) return;
-    std::vector<std::unique_ptr<char[]>> old;
-    old.swap(blocks_);
-    const std::size_t live = storedBytes_ - deadBytes_;
-    releaseStore();
-    makeRoom(live);
-    for (ListItem& item : items_)
-        item.label = keep(item.label);
-}
-
 void ItemListModel::insert(int index, ListItem item) {
-    item.label = keep(item.label);
     beginInsertRows({}, index, index);
-    items_.insert(items_.begin() + index, item);
+    items_.insert(items_.begin() + index, std::move(item));
     endInsertRows();
 }
 
 void ItemListModel::append(std::vector<ListItem> items) {
     if (items.empty()) return;
-    makeRoom(LabelBytes(items)); // a file's lines in one block
-    for (ListItem& item : items)
-        item.label = keep(item.label);
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
     if (items_.empty())
         items_ = std::move(items); // a file's lines into a cleared table: taken whole
     else
-        items_.insert(items_.end(), items.begin(), items.end());
+        items_.insert(items_.end(), std::make_move_iterator(items.begin()),
+                      std::make_move_iterator(items.end()));
     endInsertRows();
 }
 
 void ItemListModel::replace(int index, ListItem item) {
-    deadBytes_ += items_[index].label.size();
-    items_[index] = {keep(item.label), item.value};
-    packStoreIfWasteful();
+    items_[index] = std::move(item);
     emit dataChanged(this->index(index), this->index(index));
 }
 
 void ItemListModel::remove(int index, int count) {
     if (count <= 0) return;
     beginRemoveRows({}, index, index + count - 1);
-    for (int k = index; k < index + count; ++k)
-        deadBytes_ += items_[k].label.size();
     items_.erase(items_.begin() + index, items_.begin() + index + count);
-    packStoreIfWasteful();
     endRemoveRows();
 }
 
-void ItemListModel::assign(const std::vector<ListItem>& items) {
-    if (&items == &items_) return;
+void ItemListModel::assign(std::vector<ListItem> items) {
     beginResetModel();
-    items_.clear();
-    releaseStore();
-    makeRoom(LabelBytes(items));
-    items_.reserve(items.size());
-    for (const ListItem& item : items)
-        items_.push_back({keep(item.label), item.value});
+    items_ = std::move(items);
     endResetModel();
 }
 
 void ItemListModel::clear() {
     beginResetModel();
-    items_.clear();
-    releaseStore();
+    items_ = {}; // its memory too: a cleared table of 30000 lines holds none of it
     endResetModel();
 }
 
@@ -482,11 +417,10 @@ int ItemValue(const Control& control, int index) {
     return control.listModel->items()[index].value;
 }
 
-// A list box item of a C string label: `remade` holds its bytes when Qt reads them otherwise.
-ListItem ListItemOf(const char* label, int value, std::string& remade) {
-    std::string_view bytes = label ? label : "";
-    if (!ReadBackAsGiven(bytes)) bytes = remade = ReadBack(bytes);
-    return {bytes, value};
+// A list box item of a C string label, its bytes as Qt reads them.
+ListItem ListItemOf(const char* label, int value) {
+    const std::string_view bytes = label ? label : "";
+    return {ReadBackAsGiven(bytes) ? std::string(bytes) : ReadBack(bytes), value};
 }
 
 QString ItemLabel(const Control& control, int index) {
@@ -984,8 +918,8 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
             if (control->kind == CTRL_RING) {
                 ComboOf(*control)->addItem(label, itemValue);
             } else {
-                const std::string bytes = label.toStdString();
-                control->listModel->insert(control->listModel->rowCount(), {bytes, itemValue});
+                control->listModel->insert(control->listModel->rowCount(),
+                                           {label.toStdString(), itemValue});
             }
         }
         if (ItemCount(*control) > 0) SelectIndex(*control, 0);
@@ -1588,8 +1522,7 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
         ComboOf(*target)->insertItem(index, FromUtf8(label), value);
         return 0;
     }
-    std::string remade;
-    target->listModel->insert(index, ListItemOf(label, value, remade));
+    target->listModel->insert(index, ListItemOf(label, value));
     // A list that was empty selects its first item, as a ring does; the selected item
     // stays selected when items go in before it.
     const int selected = target->listSelection;
@@ -1619,13 +1552,12 @@ int AppendListItems(int panel, int control, std::span<const std::string_view> la
         return 0;
     }
     // ASCII labels are kept as they come, with no look at their bytes.
-    std::deque<std::string> remade; // labels that Qt reads otherwise than given
     std::vector<ListItem> items;
     items.reserve(labels.size());
     for (std::size_t k = 0; k < labels.size(); ++k) {
-        std::string_view label = labelAt(k);
-        if (!ascii && !ReadBackAsGiven(label)) label = remade.emplace_back(ReadBack(label));
-        items.push_back({label, firstValue + static_cast<int>(k)});
+        const std::string_view label = labelAt(k);
+        items.push_back({ascii || ReadBackAsGiven(label) ? std::string(label) : ReadBack(label),
+                         firstValue + static_cast<int>(k)});
     }
     target->listModel->append(std::move(items));
     // A list that was empty selects its first item; appending never moves the selection.
@@ -1642,8 +1574,7 @@ int ReplaceListItem(int panel, int control, int index, const char* label, int va
         ComboOf(*target)->setItemText(index, FromUtf8(label));
         ComboOf(*target)->setItemData(index, value);
     } else {
-        std::string remade;
-        target->listModel->replace(index, ListItemOf(label, value, remade));
+        target->listModel->replace(index, ListItemOf(label, value));
     }
     return 0;
 }

@@ -38,16 +38,14 @@ inline constexpr const char* kControlProperty = "kavlorControl";
 
 // A list box item's label is kept as UTF-8, the bytes the program reads back and saves, and made
 // a QString only where one is asked for (the view asks for the rows it draws). The bytes are
-// those QString::toUtf8 gives of the label as Qt reads it. They live in the model's store:
-// the model copies what it is given.
+// those QString::toUtf8 gives of the label as Qt reads it.
 struct ListItem {
-    std::string_view label;
+    std::string label;
     int value = 0;
 };
 
-// The items of a list box: a flat model that appends in constant time, so that the data
-// table of 30000 lines stays fast. The labels' bytes are copied into a few large blocks (a
-// file's lines into one), not one allocation each: the table fills and empties in one step.
+// The items of a list box: a flat model that takes a file's lines in one step, so that the
+// data table of 30000 lines stays fast.
 class ItemListModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
@@ -58,21 +56,11 @@ class ItemListModel : public QAbstractListModel {
     void append(std::vector<ListItem> items);
     void replace(int index, ListItem item);
     void remove(int index, int count);
-    void assign(const std::vector<ListItem>& items);
+    void assign(std::vector<ListItem> items);
     void clear();
 
   private:
-    std::string_view keep(std::string_view label);
-    void makeRoom(std::size_t bytes);
-    void releaseStore();
-    void packStoreIfWasteful();
-
     std::vector<ListItem> items_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* free_ = nullptr; // the unused room at the end of the last block
-    std::size_t room_ = 0;
-    std::size_t deadBytes_ = 0;   // of labels replaced or removed, still in the blocks
-    std::size_t storedBytes_ = 0; // of every label in the blocks, dead ones included
 };
 
 struct Control {
