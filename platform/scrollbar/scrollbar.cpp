@@ -143,38 +143,14 @@ int PagingScrollBar::attribute(int attribute, int* value) const {
 
 PagingScrollBar* PagingScrollBar::duplicate(QWidget* parent) const {
     auto* copy = new PagingScrollBar(parent);
-    copy->copySettingsOf(*this);
+    copy->pageSize_ = pageSize_;
+    copy->proportional_ = proportional_;
+    copy->setRange(minimum(), maximum());
+    copy->setValue(value());
+    copy->applyPageSize();
+    if (color_ >= 0) copy->setAttribute(ATTR_SCROLLBAR_COLOR, color_);
+    copy->setGeometry(geometry());
     return copy;
-}
-
-void PagingScrollBar::copySettingsOf(const PagingScrollBar& source) {
-    pageSize_ = source.pageSize_;
-    proportional_ = source.proportional_;
-    setRange(source.minimum(), source.maximum());
-    setValue(source.value());
-    applyPageSize();
-    if (source.color_ >= 0) setAttribute(ATTR_SCROLLBAR_COLOR, source.color_);
-    setGeometry(source.geometry());
-}
-
-void PagingScrollBar::startAgain() {
-    const QSignalBlocker quiet(this); // code changes raise no events
-    pageSize_ = kFirstPageSize;
-    proportional_ = true;
-    color_ = -1;
-    pendingEvent_ = 0;
-    interacting_ = false;
-    setSliderDown(false);
-    setPalette(QPalette()); // back to the colours it inherits, as a bar never given one
-    setAutoFillBackground(false);
-    setRange(0, 100);
-    setValue(0);
-    applyPageSize();
-}
-
-void PagingScrollBar::becomeCopyOf(const PagingScrollBar& source) {
-    startAgain();
-    copySettingsOf(source);
 }
 
 namespace {
@@ -193,10 +169,6 @@ const bool gDuplicatorRegistered = [] {
         auto* bar = qobject_cast<PagingScrollBar*>(source);
         return bar ? bar->duplicate(destinationPanelWidget) : nullptr;
     });
-    // The scroll bar of a discarded copy serves the next copy.
-    RegisterWidgetRecycler(
-        {[](QWidget* widget) { return qobject_cast<PagingScrollBar*>(widget) != nullptr; },
-         ReuseAsCopy<PagingScrollBar>});
     return true;
 }();
 
@@ -208,12 +180,9 @@ int ScrollBar_ConvertFromGraph(int panel, int control, CtrlCallbackPtr callback,
     if (!panelWidget) return UIE_INVALID_PANEL;
     QWidget* old = ControlWidget(panel, control);
     if (!old) return UIE_INVALID_CONTROL;
-    // A scroll bar converted already is put back as a new one.
-    if (auto* converted = qobject_cast<PagingScrollBar*>(old)) {
-        converted->startAgain();
-        return InstallCtrlCallback(panel, control, callback, callbackData);
-    }
-    if (!qobject_cast<GraphWidget*>(old)) return UIE_NOT_SUPPORTED;
+    // A scroll bar converted already is made a new one again.
+    if (!qobject_cast<GraphWidget*>(old) && !qobject_cast<PagingScrollBar*>(old))
+        return UIE_NOT_SUPPORTED;
     auto* bar = new PagingScrollBar(panelWidget);
     bar->setGeometry(old->geometry());
     const int replaced = ReplaceControlWidget(panel, control, bar);

@@ -42,7 +42,7 @@ enum ScrollBarResult : int {
 // Converts control of panel, a graph control, into a scroll bar at the same place with min
 // 0, max 100, page size 10, value 0 and a proportional thumb, and makes callback (with
 // callbackData) the control's callback. A scroll bar converted before (or copied with its
-// panel) is put back as such a new one in the same way. A stale panel or control gives its
+// panel) is replaced by such a new one in the same way. A stale panel or control gives its
 // UIE_ code, a control that is neither a graph nor a scroll bar UIE_NOT_SUPPORTED.
 int ScrollBar_ConvertFromGraph(int panel, int control, CtrlCallbackPtr callback,
                                void* callbackData);
@@ -59,10 +59,6 @@ class PagingScrollBar : public QScrollBar {
     int setAttribute(int attribute, int value);
     int attribute(int attribute, int* value) const;
     PagingScrollBar* duplicate(QWidget* parent) const;
-    // Exactly what a new scroll bar is: the first settings, its own colours, no move in progress.
-    void startAgain();
-    // Exactly what duplicate() of source would have made, without building a new one.
-    void becomeCopyOf(const PagingScrollBar& source);
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -73,12 +69,10 @@ class PagingScrollBar : public QScrollBar {
     void onValueChanged(int value);
     void deliver(int event);
     void applyPageSize();
-    void copySettingsOf(const PagingScrollBar& source);
 
-    static constexpr int kFirstPageSize = 10;
-    int pageSize_ = kFirstPageSize;
+    int pageSize_ = 10;
     bool proportional_ = true;
-    int color_ = -1;       // none set: the inherited colours
+    int color_ = -1;
     int pendingEvent_ = 0; // the event of the move in progress
     bool interacting_ = false;
 };

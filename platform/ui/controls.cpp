@@ -30,8 +30,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <deque>
-#include <unordered_map>
 
 namespace ui_detail {
 
@@ -42,8 +40,6 @@ namespace ui_detail {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kStoreBlock = 16 * 1024;
-constexpr std::size_t kDeadBytesPacked = 64 * 1024; // fewer dead bytes are never packed away
 
 // Whether Qt reads UTF-8 bytes back as they are: valid UTF-8 that does not begin with a byte
 // order mark, which QString::fromUtf8 drops.
@@ -56,13 +52,6 @@ bool ReadBackAsGiven(std::string_view utf8) {
 // dropped.
 std::string ReadBack(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
-}
-
-std::size_t LabelBytes(const std::vector<ListItem>& items) {
-    std::size_t bytes = 0;
-    for (const ListItem& item : items)
-        bytes += item.label.size();
-    return bytes;
 }
 
 // The label as Qt shows it.
@@ -90,100 +79,45 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void ItemListModel::makeRoom(std::size_t bytes) {
-    if (room_ >= bytes) return;
-    room_ = std::max(bytes, kStoreBlock);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
-    free_ = blocks_.back().get();
-}
-
-std::string_view ItemListModel::keep(std::string_view label) {
-    if (label.empty()) return std::string_view("", 0);
-    makeRoom(label.size());
-    char* kept = free_;
-    free_ = std::copy(label.begin(), label.end(), free_);
-    room_ -= label.size();
-    storedBytes_ += label.size();
-    return {kept, label.size()};
-}
-
-void ItemListModel::releaseStore() {
-    blocks_.clear();
-    free_ = nullptr;
-    room_ = deadBytes_ = storedBytes_ = 0;
-}
-
-// Labels replaced or removed leave their bytes behind until they are more than the live ones:
-// then the live ones are copied into one block.
-void ItemListModel::packStoreIfWasteful() {
-    if (items_.empty()) {
-        releaseStore();
-        return;
-    }
-    if (deadBytes_ < kDeadBytesPacked || deadBytes_ < storedBytes_ - deadBytes_) return;
-    std::vector<std::unique_ptr<char[]>> old;
-    old.swap(blocks_);
-    const std::size_t live = storedBytes_ - deadBytes_;
-    releaseStore();
-    makeRoom(live);
-    for (ListItem& item : items_)
-        item.label = keep(item.label);
-}
-
 void ItemListModel::insert(int index, ListItem item) {
-    item.label = keep(item.label);
     beginInsertRows({}, index, index);
-    items_.insert(items_.begin() + index, item);
+    items_.insert(items_.begin() + index, std::move(item));
     endInsertRows();
 }
 
 void ItemListModel::append(std::vector<ListItem> items) {
     if (items.empty()) return;
-    makeRoom(LabelBytes(items)); // a file's lines in one block
-    for (ListItem& item : items)
-        item.label = keep(item.label);
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
     if (items_.empty())
         items_ = std::move(items); // a file's lines into a cleared table: taken whole
     else
-        items_.insert(items_.end(), items.begin(), items.end());
+        items_.insert(items_.end(), std::make_move_iterator(items.begin()),
+                      std::make_move_iterator(items.end()));
     endInsertRows();
 }
 
 void ItemListModel::replace(int index, ListItem item) {
-    deadBytes_ += items_[index].label.size();
-    items_[index] = {keep(item.label), item.value};
-    packStoreIfWasteful();
+    items_[index] = std::move(item);
     emit dataChanged(this->index(index), this->index(index));
 }
 
 void ItemListModel::remove(int index, int count) {
     if (count <= 0) return;
     beginRemoveRows({}, index, index + count - 1);
-    for (int k = index; k < index + count; ++k)
-        deadBytes_ += items_[k].label.size();
     items_.erase(items_.begin() + index, items_.begin() + index + count);
-    packStoreIfWasteful();
     endRemoveRows();
 }
 
-void ItemListModel::assign(const std::vector<ListItem>& items) {
-    if (&items == &items_) return;
+void ItemListModel::assign(std::vector<ListItem> items) {
     beginResetModel();
-    items_.clear();
-    releaseStore();
-    makeRoom(LabelBytes(items));
-    items_.reserve(items.size());
-    for (const ListItem& item : items)
-        items_.push_back({keep(item.label), item.value});
+    items_ = std::move(items);
     endResetModel();
 }
 
 void ItemListModel::clear() {
     beginResetModel();
-    items_.clear();
-    releaseStore();
+    items_ = {}; // its memory too: a cleared table of 30000 lines holds none of it
     endResetModel();
 }
 
@@ -229,11 +163,6 @@ std::map<QString, ControlFactory>& Factories() {
 std::vector<std::pair<AttributeSetter, AttributeGetter>>& AttributeHandlers() {
     static std::vector<std::pair<AttributeSetter, AttributeGetter>> handlers;
     return handlers;
-}
-
-std::vector<WidgetRecycler>& Recyclers() {
-    static std::vector<WidgetRecycler> recyclers;
-    return recyclers;
 }
 
 std::vector<WidgetDuplicator>& Duplicators() {
@@ -488,11 +417,10 @@ int ItemValue(const Control& control, int index) {
     return control.listModel->items()[index].value;
 }
 
-// A list box item of a C string label: `remade` holds its bytes when Qt reads them otherwise.
-ListItem ListItemOf(const char* label, int value, std::string& remade) {
-    std::string_view bytes = label ? label : "";
-    if (!ReadBackAsGiven(bytes)) bytes = remade = ReadBack(bytes);
-    return {bytes, value};
+// A list box item of a C string label, its bytes as Qt reads them.
+ListItem ListItemOf(const char* label, int value) {
+    const std::string_view bytes = label ? label : "";
+    return {ReadBackAsGiven(bytes) ? std::string(bytes) : ReadBack(bytes), value};
 }
 
 QString ItemLabel(const Control& control, int index) {
@@ -532,93 +460,6 @@ void ApplyColors(Control& control) {
     }
 }
 
-// Values worked out once per key, at most `kept` of them: past that, they start again.
-template <typename Key, typename Value, typename Hash> class MeasuredOnce {
-  public:
-    explicit MeasuredOnce(std::size_t kept) : kept_(kept) {}
-
-    template <typename Measure> Value get(Key key, Measure measure) {
-        if (const auto found = values_.find(key); found != values_.end()) return found->second;
-        if (values_.size() >= kept_) values_.clear();
-        Value value = measure(key);
-        values_.emplace(std::move(key), value);
-        return value;
-    }
-
-  private:
-    std::size_t kept_;
-    std::unordered_map<Key, Value, Hash> values_;
-};
-
-// What QLabel::sizeHint gives for a plain-text label, measured once per look: every panel
-// loaded or duplicated shows the same labels in the same fonts, and a text message that follows
-// its text comes back to the same texts (a zoom factor at each step), while QLabel lays its
-// text out three times for each new hint. The look holds everything that hint depends on (see
-// QLabelPrivate::sizeForWidth); a label whose text may be markup, a subclass, or a label
-// without text is measured each time.
-struct TextLook {
-    QString text;
-    QFont font;
-    qreal dpi = 0; // of the font as measured: the screen it was resolved for
-    const QStyle* style = nullptr;
-    Qt::TextInteractionFlags interaction;
-    Qt::Alignment alignment;
-    bool wordWrap = false;
-    bool shortcut = false; // a label with a buddy hides the '&' of its access key
-    Qt::LayoutDirection direction = Qt::LeftToRight;
-    int margin = 0;
-    int indent = 0;
-    int frameWidth = 0;
-    QMargins contents;
-    QSize minimum;
-    int maximumWidth = 0;
-
-    bool operator==(const TextLook&) const = default;
-};
-
-// A font's size stands for it in the hashes (hashing a font reads its families each time);
-// looks that hash alike are compared whole.
-struct TextLookHash {
-    std::size_t operator()(const TextLook& look) const noexcept {
-        return qHashMulti(0, look.text, look.font.pointSizeF(), look.dpi, look.style, look.margin,
-                          look.indent, look.frameWidth, look.minimum.width(),
-                          look.minimum.height());
-    }
-};
-
-// Enough for the labels of every panel in every language; past it, the looks start again.
-constexpr std::size_t kTextLooksKept = 512;
-
-QSize TextSizeHint(const QLabel& label) {
-    label.ensurePolished(); // as sizeHint does: polishing may set the font or the margins
-    if (label.metaObject() != &QLabel::staticMetaObject || label.text().isEmpty() ||
-        label.textFormat() != Qt::PlainText)
-        return label.sizeHint();
-    TextLook look{label.text(),
-                  label.font(),
-                  label.fontMetrics().fontDpi(),
-                  label.style(),
-                  label.textInteractionFlags(),
-                  label.alignment(),
-                  label.wordWrap(),
-                  label.buddy() != nullptr,
-                  label.layoutDirection(),
-                  label.margin(),
-                  label.indent(),
-                  label.frameWidth(),
-                  label.contentsMargins(),
-                  label.minimumSize(),
-                  label.maximumWidth()};
-    static MeasuredOnce<TextLook, QSize, TextLookHash> measured(kTextLooksKept);
-    return measured.get(std::move(look), [&](const TextLook&) { return label.sizeHint(); });
-}
-
-// A control's size with its text: a label's as it is measured once per look.
-QSize NaturalSize(const QWidget& body) {
-    if (const auto* label = qobject_cast<const QLabel*>(&body)) return TextSizeHint(*label);
-    return body.sizeHint();
-}
-
 // The smallest size a text is drawn at, whatever the room.
 constexpr double kSmallestTextPoints = 7.0;
 
@@ -649,40 +490,14 @@ qreal FittedPointSize(const QFont& font, const QString& text, QSize box, int fra
     return candidate.pointSizeF();
 }
 
-// What FittedPointSize depends on. The fit is worked out once per text, font and box: each
-// graph window shows the same zoom texts in the same box, each LCD view the same labels.
-struct TextInBox {
-    QString text;
-    QFont font;
-    qreal dpi = 0; // of the font as measured
-    QSize box;
-    int frame = 0;
-
-    bool operator==(const TextInBox&) const = default;
-};
-
-struct TextInBoxHash {
-    std::size_t operator()(const TextInBox& fit) const noexcept {
-        return qHashMulti(0, fit.text, fit.font.pointSizeF(), fit.dpi, fit.box.width(),
-                          fit.box.height(), fit.frame);
-    }
-};
-
-// Enough for the texts of every window; past it (a view's readings), the fits start again.
-constexpr std::size_t kTextFitsKept = 512;
-
 // A text message with a size of its own draws its text whole: when the text does not fit
 // the box at the control's font, it is drawn smaller, down to a legible size. The control's
 // font (what ATTR_TEXT_POINT_SIZE reads) stays as set.
 void FitTextToBox(Control& control) {
     auto* label = qobject_cast<QLabel*>(control.body);
     if (control.kind != CTRL_TEXT_MSG || control.autoSize || !label) return;
-    TextInBox fit{label->text(), control.font, QFontMetrics(control.font).fontDpi(), label->size(),
-                  2 * label->frameWidth() + 2 * label->margin()};
-    static MeasuredOnce<TextInBox, qreal, TextInBoxHash> fitted(kTextFitsKept);
-    const qreal points = fitted.get(std::move(fit), [](const TextInBox& key) {
-        return FittedPointSize(key.font, key.text, key.box, key.frame);
-    });
+    const qreal points = FittedPointSize(control.font, label->text(), label->size(),
+                                         2 * label->frameWidth() + 2 * label->margin());
     QFont font = control.font;
     if (points != font.pointSizeF()) font.setPointSizeF(points);
     if (label->font() != font) label->setFont(font);
@@ -977,7 +792,7 @@ int SetValue(Control& control, double number, const QString* text) {
         else if (auto* label = qobject_cast<QLabel*>(body)) {
             if (label->text() == *text) return 0; // nothing to lay out again
             label->setText(*text);
-            if (control.autoSize) label->resize(TextSizeHint(*label));
+            if (control.autoSize) label->resize(label->sizeHint());
             FitTextToBox(control);
         }
         return 0;
@@ -1125,8 +940,8 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
             if (control->kind == CTRL_RING) {
                 ComboOf(*control)->addItem(label, itemValue);
             } else {
-                const std::string bytes = label.toStdString();
-                control->listModel->insert(control->listModel->rowCount(), {bytes, itemValue});
+                control->listModel->insert(control->listModel->rowCount(),
+                                           {label.toStdString(), itemValue});
             }
         }
         if (ItemCount(*control) > 0) SelectIndex(*control, 0);
@@ -1154,7 +969,7 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
     // The natural size is that of the control with its text.
     ApplyLabel(*control);
 
-    const QSize natural = NaturalSize(*control->body);
+    const QSize natural = control->body->sizeHint();
     PlaceControl(*control, definition.value("top").toInt(0), definition.value("left").toInt(0),
                  definition.value("width").toInt(natural.width()),
                  definition.value("height").toInt(natural.height()));
@@ -1265,7 +1080,7 @@ void PlaceControl(Control& control, int top, int left, int width, int height) {
     FitTextToBox(control);
     // A label without a text stays hidden (ApplyLabel), and is placed when it gets one.
     if (control.label && !control.label->text().isEmpty()) {
-        const QSize hint = TextSizeHint(*control.label);
+        const QSize hint = control.label->sizeHint();
         const int labelHeight = hint.height();
         // A list's label is the header of its columns: it starts where the lines' text does.
         int indent = 0;
@@ -1287,34 +1102,13 @@ int BuildControl(Panel& panel, const QJsonObject& definition) {
     return id;
 }
 
-namespace {
-
-// The kept widget of a control id, made a copy of `source` by its kit; nullptr when there is
-// none or no kit can.
-QWidget* ReuseKeptWidget(KeptWidgets& kept, int id, QWidget* source) {
-    const auto found = kept.find(id);
-    if (found == kept.end() || !found->second) return nullptr;
-    for (const WidgetRecycler& recycler : Recyclers()) {
-        if (!recycler.reuse(source, found->second)) continue;
-        QWidget* widget = found->second;
-        kept.erase(found);
-        return widget;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kept) {
+void DuplicateControls(const Panel& source, Panel& destination) {
     for (const auto& [id, control] : source.controls) {
         std::unique_ptr<Control> copy;
         if (control->kind == CTRL_EXTENSION && control->body) {
-            QWidget* widget = kept ? ReuseKeptWidget(*kept, id, control->body) : nullptr;
             for (const WidgetDuplicator& duplicator : Duplicators()) {
-                if (widget) break;
-                widget = duplicator(control->body, destination.client);
-            }
-            if (widget) {
+                QWidget* widget = duplicator(control->body, destination.client);
+                if (!widget) continue;
                 copy = std::make_unique<Control>();
                 copy->id = id;
                 copy->kind = CTRL_EXTENSION;
@@ -1324,6 +1118,7 @@ void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kep
                 widget->setParent(destination.client);
                 widget->setProperty(kControlProperty, id);
                 if (control->label) copy->label = MakeLabel(destination.client, widget);
+                break;
             }
         }
         if (!copy && !control->definition.isEmpty() &&
@@ -1338,43 +1133,6 @@ void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kep
         CopyState(*control, *copy);
         destination.controls[id] = std::move(copy);
     }
-    if (!kept) return;
-    for (const auto& [id, widget] : *kept)
-        DeleteWidget(widget);
-    kept->clear();
-    // The widgets stack as a new copy's do: each control over the ones made before it, its label
-    // over its body. A reused widget was made before all of them.
-    for (const auto& [id, control] : destination.controls) {
-        if (control->body) control->body->raise();
-        if (control->label) control->label->raise();
-    }
-}
-
-KeptWidgets RetireControls(Panel& panel) {
-    KeptWidgets kept;
-    for (auto& [id, control] : panel.controls) {
-        QWidget* body = control->body;
-        // Only a copy serves the next copy; a loaded panel is built again from its definition.
-        const bool keep = panel.copiedFrom != 0 && control->kind == CTRL_EXTENSION && body &&
-                          std::any_of(Recyclers().begin(), Recyclers().end(),
-                                      [body](const WidgetRecycler& r) { return r.keep(body); });
-        if (!keep) {
-            DestroyControl(panel, *control);
-            continue;
-        }
-        kept[id] = body;
-        DeleteWidget(control->label);
-        if (panel.activeControl == id) panel.activeControl = 0;
-    }
-    panel.controls.clear();
-    return kept;
-}
-
-void DeleteWidget(QWidget* widget) {
-    if (!widget) return;
-    CodeChange code;
-    widget->hide();
-    widget->deleteLater();
 }
 
 void DestroyControl(Panel& panel, Control& control) {
@@ -1383,8 +1141,11 @@ void DestroyControl(Panel& panel, Control& control) {
         control.timer->stop();
         control.timer->deleteLater();
     }
-    DeleteWidget(control.body);
-    DeleteWidget(control.label);
+    for (QWidget* widget : {control.body.data(), static_cast<QWidget*>(control.label.data())}) {
+        if (!widget) continue;
+        widget->hide();
+        widget->deleteLater(); // its own signal may be the one running
+    }
     if (panel.activeControl == control.id) panel.activeControl = 0;
     control.tickPending = false;
 }
@@ -1783,8 +1544,7 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
         ComboOf(*target)->insertItem(index, FromUtf8(label), value);
         return 0;
     }
-    std::string remade;
-    target->listModel->insert(index, ListItemOf(label, value, remade));
+    target->listModel->insert(index, ListItemOf(label, value));
     // A list that was empty selects its first item, as a ring does; the selected item
     // stays selected when items go in before it.
     const int selected = target->listSelection;
@@ -1814,13 +1574,12 @@ int AppendListItems(int panel, int control, std::span<const std::string_view> la
         return 0;
     }
     // ASCII labels are kept as they come, with no look at their bytes.
-    std::deque<std::string> remade; // labels that Qt reads otherwise than given
     std::vector<ListItem> items;
     items.reserve(labels.size());
     for (std::size_t k = 0; k < labels.size(); ++k) {
-        std::string_view label = labelAt(k);
-        if (!ascii && !ReadBackAsGiven(label)) label = remade.emplace_back(ReadBack(label));
-        items.push_back({label, firstValue + static_cast<int>(k)});
+        const std::string_view label = labelAt(k);
+        items.push_back({ascii || ReadBackAsGiven(label) ? std::string(label) : ReadBack(label),
+                         firstValue + static_cast<int>(k)});
     }
     target->listModel->append(std::move(items));
     // A list that was empty selects its first item; appending never moves the selection.
@@ -1837,8 +1596,7 @@ int ReplaceListItem(int panel, int control, int index, const char* label, int va
         ComboOf(*target)->setItemText(index, FromUtf8(label));
         ComboOf(*target)->setItemData(index, value);
     } else {
-        std::string remade;
-        target->listModel->replace(index, ListItemOf(label, value, remade));
+        target->listModel->replace(index, ListItemOf(label, value));
     }
     return 0;
 }
@@ -1992,10 +1750,6 @@ void RegisterAttributeHandlers(AttributeSetter setter, AttributeGetter getter) {
 
 void RegisterWidgetDuplicator(WidgetDuplicator duplicator) {
     Duplicators().push_back(std::move(duplicator));
-}
-
-void RegisterWidgetRecycler(WidgetRecycler recycler) {
-    Recyclers().push_back(std::move(recycler));
 }
 
 QWidget* ControlWidget(int panel, int control) {

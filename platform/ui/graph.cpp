@@ -267,30 +267,19 @@ GraphWidget::GraphWidget(QWidget* parent, const QJsonObject& definition) : QCust
     setAntialiasedElement(QCP::aeItems, true);
     // The legend is never shown: curves plotted again at every reading need no item in it.
     setAutoAddPlottableToLegend(false);
-    xAxis->grid()->setSubGridVisible(false);
-    yAxis->grid()->setSubGridVisible(false);
-    connect(this, &QCustomPlot::beforeReplot, this, &GraphWidget::prepareReplot);
-    setUp(definition);
-    // QCustomPlot queued a replot of its own when it was made: the first replot is asked for as
-    // every later one is.
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    scheduleReplot();
-}
-
-GraphWidget::~GraphWidget() = default;
-
-// What a graph starts with: its look, axes and cursors as the definition gives them.
-void GraphWidget::setUp(const QJsonObject& definition) {
     if (definition.contains("background"))
         setBackground(QColor(definition.value("background").toString()));
     else
         setBackground(palette().color(QPalette::Window));
+    xAxis->grid()->setSubGridVisible(false);
+    yAxis->grid()->setSubGridVisible(false);
     setGridColor(gridColor_);
     setPlotAreaColor(plotAreaColor_);
     for (int axis : {VAL_XAXIS, VAL_LEFT_YAXIS})
         applyTicker(axis);
     xAxis->setRange(0, 10);
     yAxis->setRange(0, 10);
+    connect(this, &QCustomPlot::beforeReplot, this, &GraphWidget::prepareReplot);
     if (definition.contains("plotAreaColor"))
         setPlotAreaColor(ColorOf(definition.value("plotAreaColor"), plotAreaColor_));
     if (definition.contains("gridColor"))
@@ -299,74 +288,37 @@ void GraphWidget::setUp(const QJsonObject& definition) {
     setGridVisible(VAL_XAXIS, grid);
     setGridVisible(VAL_LEFT_YAXIS, grid);
     setNumCursors(std::clamp(definition.value("cursors").toInt(1), 0, kMaxGraphCursors));
+    // QCustomPlot queued a replot of its own when it was made: the first replot is asked for as
+    // every later one is.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    scheduleReplot();
 }
+
+GraphWidget::~GraphWidget() = default;
 
 GraphWidget* GraphWidget::duplicate(QWidget* parent) const {
     auto* copy = new GraphWidget(parent);
-    copy->copyLookOf(*this);
-    return copy;
-}
-
-void GraphWidget::copyLookOf(const GraphWidget& source) {
-    setBackground(source.mBackgroundBrush);
-    setGeometry(source.geometry());
-    setGridColor(source.gridColor_);
-    setPlotAreaColor(source.plotAreaColor_);
+    copy->setBackground(mBackgroundBrush);
+    copy->setGeometry(geometry());
+    copy->setGridColor(gridColor_);
+    copy->setPlotAreaColor(plotAreaColor_);
     for (int axis : {VAL_XAXIS, VAL_LEFT_YAXIS}) {
-        axes_[axis] = source.axes_[axis];
-        axisOf(axis)->setRange(source.axisOf(axis)->range());
-        axisOf(axis)->grid()->setVisible(source.axisOf(axis)->grid()->visible());
-        applyTicker(axis);
+        copy->axes_[axis] = axes_[axis];
+        copy->axisOf(axis)->setRange(axisOf(axis)->range());
+        copy->axisOf(axis)->grid()->setVisible(axisOf(axis)->grid()->visible());
+        copy->applyTicker(axis);
     }
-    setNumCursors(source.numCursors());
+    copy->setNumCursors(numCursors());
     for (int i = 0; i < numCursors(); ++i) {
-        Cursor& target = cursors_[i];
-        target.x = source.cursors_[i].x;
-        target.y = source.cursors_[i].y;
-        target.color = source.cursors_[i].color;
-        target.pointStyle = source.cursors_[i].pointStyle;
-        applyCursor(target);
+        Cursor& target = copy->cursors_[i];
+        target.x = cursors_[i].x;
+        target.y = cursors_[i].y;
+        target.color = cursors_[i].color;
+        target.pointStyle = cursors_[i].pointStyle;
+        copy->applyCursor(target);
     }
-    activeCursor_ = source.activeCursor_;
-}
-
-namespace {
-
-// The tick marks an axis laid out at its last replot. A new axis has none, and the x labels'
-// layout reads those of the y axis: a graph used again starts without them too.
-struct LaidOutTicks : QCPAxis {
-    static void forget(QCPAxis& axis) {
-        (axis.*(&LaidOutTicks::mTickVector)).clear();
-        (axis.*(&LaidOutTicks::mTickVectorLabels)).clear();
-        (axis.*(&LaidOutTicks::mSubTickVector)).clear();
-        axis.*(&LaidOutTicks::mCachedMarginValid) = false;
-    }
-};
-
-} // namespace
-
-void GraphWidget::retire() {
-    deletePlot(-1);
-    replotRequested_ = false; // a drawing request still posted finds nothing to do
-}
-
-void GraphWidget::becomeCopyOf(const GraphWidget& source) {
-    retire();
-    // The cursors' items stay: copyLookOf places and colours each one as on the source, and
-    // a data cursor is on no point once its curves are gone.
-    for (QCPAxis* axis : axisRect()->axes())
-        LaidOutTicks::forget(*axis);
-    axes_ = {};
-    gridColor_ = kDefaultGridColor;
-    plotAreaColor_ = kDefaultPlotAreaColor;
-    activeCursor_ = 1;
-    draggedCursor_ = 0;
-    setUp({});
-    copyLookOf(source);
-    // A new graph lays itself out and draws at its first paint; so does this one, even when its
-    // size has not changed (no resize event to ask for it).
-    replotOnPaint_ = true;
-    scheduleReplot();
+    copy->activeCursor_ = activeCursor_;
+    return copy;
 }
 
 void GraphWidget::controlAddress(int* panel, int* control) const {
@@ -1251,14 +1203,6 @@ const bool gGraphKindRegistered = [] {
         auto* graph = qobject_cast<GraphWidget*>(source);
         return graph ? graph->duplicate(destinationPanelWidget) : nullptr;
     });
-    // A graph window is closed and another opened by the dozen on each Open: its graph, the
-    // costliest widget to build and delete, serves the next one.
-    RegisterWidgetRecycler({[](QWidget* widget) {
-                                auto* graph = qobject_cast<GraphWidget*>(widget);
-                                if (graph) graph->retire();
-                                return graph != nullptr;
-                            },
-                            ReuseAsCopy<GraphWidget>});
     return true;
 }();
 

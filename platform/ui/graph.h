@@ -140,12 +140,6 @@ class GraphWidget : public QCustomPlot {
     // A graph with the same look, axes and cursors as this one (not its plots), as a child
     // of parent: the graph of a copied panel.
     GraphWidget* duplicate(QWidget* parent) const;
-    // A graph of a discarded copy, kept to serve the next copy: its plots go and no drawing is
-    // left pending.
-    void retire();
-    // Makes this graph exactly what duplicate() of source would have made, without building a
-    // new one.
-    void becomeCopyOf(const GraphWidget& source);
 
     int plotXY(const double* x, const double* y, int count, int color);
     int plotXY(const int* x, const double* y, int count, int color);
@@ -241,8 +235,6 @@ class GraphWidget : public QCustomPlot {
         QList<QPair<double, QString>> items;
     };
 
-    void setUp(const QJsonObject& definition);
-    void copyLookOf(const GraphWidget& source);
     int addPlot(PlotKind kind, QCPAbstractPlottable* plottable, QCPItemText* text, int color,
                 const Extent& extent, QSharedPointer<SortedPoints> points = {});
     template <typename X> int plotPoints(const X* x, const double* y, int count, int color);
@@ -276,10 +268,8 @@ class GraphWidget : public QCustomPlot {
     int activeCursor_ = 1;
     int draggedCursor_ = 0;
     std::array<AxisState, 2> axes_;
-    static constexpr int kDefaultGridColor = 0x808080;
-    static constexpr int kDefaultPlotAreaColor = 0xFFFFFF;
-    int gridColor_ = kDefaultGridColor;
-    int plotAreaColor_ = kDefaultPlotAreaColor;
+    int gridColor_ = 0x808080;
+    int plotAreaColor_ = 0xFFFFFF;
 };
 
 // The graph control of panel and control, or nullptr when there is none (or it is not a

@@ -25,7 +25,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <optional>
 
 namespace ui_detail {
 
@@ -55,10 +54,6 @@ class PanelClient : public QWidget {
         setProperty(kPanelProperty, handle);
         setFocusPolicy(Qt::NoFocus); // clicks on the background leave the focus where it is
     }
-    void Rebind(int handle) {
-        handle_ = handle;
-        setProperty(kPanelProperty, handle);
-    }
 
   protected:
     // Keys that the focused control leaves come here on their way up.
@@ -85,15 +80,6 @@ class TopLevelWindow : public QMainWindow {
   public:
     explicit TopLevelWindow(int handle) : handle_(handle) { setProperty(kPanelProperty, handle); }
     ResizeFilter resizes;
-
-    // The window of a discarded panel serves a new one: it answers to the new handle and is
-    // back in the state a new window starts in.
-    void Rebind(int handle) {
-        handle_ = handle;
-        setProperty(kPanelProperty, handle);
-        resizes = {};
-        if (windowState() != Qt::WindowNoState) setWindowState(Qt::WindowNoState);
-    }
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -129,7 +115,6 @@ class TopLevelWindow : public QMainWindow {
 class CloseButton : public QToolButton {
   public:
     CloseButton(int handle, QWidget* parent) : QToolButton(parent), handle_(handle) {}
-    void Rebind(int handle) { handle_ = handle; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -160,12 +145,6 @@ class TitleBar : public QWidget {
         PlaceCloseButton();
     }
     void SetClosable(bool closable) { close_->setVisible(closable); }
-    void Rebind(int handle) {
-        handle_ = handle;
-        close_->Rebind(handle);
-        grab_ = {};
-        dragged_ = false;
-    }
     void Refresh() {
         update(); // the bar and its close button read the colours when they are drawn
     }
@@ -236,18 +215,6 @@ class ChildFrame : public QFrame {
     QPointer<QWidget> client;
     ResizeFilter resizes;
     bool poppedOut = false;
-
-    // The frame of a discarded copy serves a new panel: it answers to the new handle and forgets
-    // what the user did to it.
-    void Rebind(int handle) {
-        handle_ = handle;
-        setProperty(kPanelProperty, handle);
-        titleBar->Rebind(handle);
-        resizes = {};
-        edges_ = {};
-        resizing_ = false;
-        unsetCursor();
-    }
 
     int Border() const { return poppedOut ? 0 : kBorder; }
     int TitleHeight() const { return poppedOut ? 0 : kTitleBarHeight; }
@@ -399,9 +366,8 @@ void ApplyTitle(Panel& panel) {
     frame->titleBar->Refresh();
 }
 
-// A new panel record with what the definition gives it, and a new handle.
-std::unique_ptr<Panel> NewPanelRecord(int parentHandle, const QJsonObject& definition,
-                                      const QString& fileName) {
+// Makes the widgets of a panel shell: window or child frame, client area, title, colours.
+Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const QString& fileName) {
     Registry& reg = registry();
     auto panel = std::make_unique<Panel>();
     panel->handle = reg.nextPanelHandle++;
@@ -420,25 +386,7 @@ std::unique_ptr<Panel> NewPanelRecord(int parentHandle, const QJsonObject& defin
     panel->escapeControl = definition.value("escapeControl").toInt(0);
     const QString callback = definition.value("callback").toString();
     if (!callback.isEmpty()) panel->callback = reg.panelCallbacks.at(callback.toStdString());
-    return panel;
-}
 
-// Registers a shell whose widgets are made (hidden) and gives it its title, colours and place.
-Panel& StoreShell(std::unique_ptr<Panel> panel) {
-    Panel& stored = *panel;
-    registry().panels.emplace(stored.handle, std::move(panel));
-    ApplyTitle(stored);
-    ApplyBackground(stored);
-    const QJsonObject& definition = stored.definition;
-    SetClientRect(stored, QRect(definition.value("left").toInt(0), definition.value("top").toInt(0),
-                                definition.value("width").toInt(300),
-                                definition.value("height").toInt(200)));
-    return stored;
-}
-
-// Makes the widgets of a panel shell: window or child frame, client area, title, colours.
-Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const QString& fileName) {
-    std::unique_ptr<Panel> panel = NewPanelRecord(parentHandle, definition, fileName);
     CodeChange code;
     const int handle = panel->handle;
     if (panel->topLevel) {
@@ -461,119 +409,14 @@ Panel& CreatePanelShell(int parentHandle, const QJsonObject& definition, const Q
         panel->client = client;
     }
     panel->frame->hide();
-    return StoreShell(std::move(panel));
-}
-
-// --- Spare panels --------------------------------------------------------------------------
-// Each Open closes every graph window and opens new ones, each a copy of one panel, under a
-// progress popup loaded and discarded again: building and deleting their widgets was most of
-// its time. A discarded panel keeps its window (or frame) and the widgets its kits keep; the
-// next copy of the same panel, or the next load of the same resource, into the same parent
-// takes them, put back as new: a new handle, a new record, the controls made again (the kept
-// widgets by their kits), the window reset to what a new one has.
-
-constexpr std::size_t kMaxSparePanels = 16;
-
-bool CanBeKept(const Panel& panel) {
-    if (!panel.frame || !panel.client || panel.installedAsPopup || panel.menuBar != 0) return false;
-    if (const ChildFrame* frame = ChildFrameOf(panel); frame && frame->poppedOut) return false;
-    if (panel.parent != 0 && !FindPanel(panel.parent)) return false;
-    return panel.copiedFrom == 0 || FindPanel(panel.copiedFrom);
-}
-
-void DestroySparePanel(SparePanel& spare) {
-    for (const auto& [id, widget] : spare.kept)
-        DeleteWidget(widget);
-    spare.kept.clear();
-    DestroyPanelWidgets(*spare.panel);
-}
-
-void KeepSparePanel(int handle) {
-    Registry& reg = registry();
-    SparePanel spare{std::move(reg.panels.extract(handle).mapped()), {}};
-    Panel& panel = *spare.panel;
-    spare.kept = RetireControls(panel);
-    CodeChange code;
-    panel.frame->hide();
-    if (QWidget* focused = panel.frame->focusWidget()) focused->clearFocus();
-    reg.sparePanels.push_back(std::move(spare));
-    if (reg.sparePanels.size() > kMaxSparePanels) {
-        DestroySparePanel(reg.sparePanels.front());
-        reg.sparePanels.erase(reg.sparePanels.begin());
-    }
-}
-
-// Spare copies of a panel, and spares inside it, can serve nothing once it is gone.
-void DropSparePanels(int handle) {
-    auto& spares = registry().sparePanels;
-    for (auto it = spares.begin(); it != spares.end();) {
-        if (it->panel->copiedFrom == handle || it->panel->parent == handle) {
-            DestroySparePanel(*it);
-            it = spares.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-// The newest spare that `serves` takes, if any.
-template <typename Serves> std::optional<SparePanel> TakeSpare(Serves serves) {
-    auto& spares = registry().sparePanels;
-    for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
-        if (!serves(*it->panel)) continue;
-        SparePanel spare = std::move(*it);
-        spares.erase(std::next(it).base());
-        if (spare.panel->frame && spare.panel->client) return spare;
-        DestroySparePanel(spare);
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<SparePanel> TakeSpareCopy(int source, int parentHandle) {
-    return TakeSpare([&](const Panel& spare) {
-        return spare.copiedFrom == source && spare.parent == parentHandle;
-    });
-}
-
-// A panel loaded and discarded serves the next load of the same panel into the same parent.
-std::optional<SparePanel> TakeSpareLoad(int parentHandle, const QString& fileName,
-                                        const QJsonObject& definition) {
-    const int resourceId = definition.value("id").toInt();
-    const bool closable = definition.value("closable").toBool(true);
-    return TakeSpare([&](const Panel& spare) {
-        return spare.copiedFrom == 0 && spare.parent == parentHandle &&
-               spare.resourceId == resourceId && spare.fileName == fileName &&
-               spare.closable == closable; // a top-level window's flags
-    });
-}
-
-// The shell of a spare panel as CreatePanelShell would have made it.
-Panel& ReviveShell(SparePanel& spare, int parentHandle, const QJsonObject& definition,
-                   const QString& fileName) {
-    std::unique_ptr<Panel> panel = NewPanelRecord(parentHandle, definition, fileName);
-    QWidget* frame = spare.panel->frame;
-    auto* client = static_cast<PanelClient*>(spare.panel->client.data());
-    CodeChange code;
-    if (TopLevelWindow* window = WindowOf(*spare.panel)) {
-        window->Rebind(panel->handle);
-    } else {
-        ChildFrame* child = ChildFrameOf(*spare.panel);
-        child->Rebind(panel->handle);
-        child->titleBar->SetClosable(panel->closable);
-        child->raise(); // a new panel is over the other child panels
-    }
-    client->Rebind(panel->handle);
-    if (spare.panel->background) {
-        // Back to the colours it inherits, as a client area that was never given one.
-        client->setPalette(QPalette());
-        client->setAutoFillBackground(false);
-    }
-    panel->frame = frame;
-    panel->client = client;
-    spare.panel->frame = nullptr;
-    spare.panel->client = nullptr;
-    return StoreShell(std::move(panel));
+    Panel& stored = *panel;
+    reg.panels.emplace(handle, std::move(panel));
+    ApplyTitle(stored);
+    ApplyBackground(stored);
+    SetClientRect(stored, QRect(definition.value("left").toInt(0), definition.value("top").toInt(0),
+                                definition.value("width").toInt(300),
+                                definition.value("height").toInt(200)));
+    return stored;
 }
 
 // The panel (handle) that holds a widget: the nearest one up the widget tree.
@@ -798,9 +641,7 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceId) {
             qWarning("ui: %s: %s", qPrintable(file), problem.c_str());
         return UIE_RESOURCE_CONTENT;
     }
-    std::optional<SparePanel> spare = TakeSpareLoad(parentPanel, file, *definition);
-    Panel& panel = spare ? ReviveShell(*spare, parentPanel, *definition, file)
-                         : CreatePanelShell(parentPanel, *definition, file);
+    Panel& panel = CreatePanelShell(parentPanel, *definition, file);
     const int handle = panel.handle;
     const int result = BuildPanelContents(panel);
     if (result < 0) {
@@ -837,11 +678,8 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     const QRect sourceRect = ClientRect(*source);
     QJsonObject definition = source->definition;
     definition.remove("menuBar"); // built below from the source's own definition
-    std::optional<SparePanel> spare = TakeSpareCopy(panel, destParentPanel);
-    Panel& copy = spare ? ReviveShell(*spare, destParentPanel, definition, source->fileName)
-                        : CreatePanelShell(destParentPanel, definition, source->fileName);
+    Panel& copy = CreatePanelShell(destParentPanel, definition, source->fileName);
     source = FindPanel(panel);
-    copy.copiedFrom = panel;
     copy.definition = source->definition;
     copy.title = FromUtf8(title);
     copy.background = source->background;
@@ -857,7 +695,7 @@ int DuplicatePanel(int destParentPanel, int panel, const char* title, int top, i
     SetClientRect(copy, QRect(left == VAL_KEEP_SAME_POSITION ? sourceRect.x() : left,
                               top == VAL_KEEP_SAME_POSITION ? sourceRect.y() : top,
                               sourceRect.width(), sourceRect.height()));
-    DuplicateControls(*source, copy, spare ? &spare->kept : nullptr);
+    DuplicateControls(*source, copy);
     if (source->menuBar && source->definition.contains("menuBar")) {
         int error = 0;
         const QJsonObject* bar = FindMenuBarDefinition(
@@ -884,27 +722,10 @@ int DiscardPanel(int panel) {
     if (!target) return 0;
     ForgetPopup(panel);
     if (reg.activePanel == panel) reg.activePanel = 0;
-    DropSparePanels(panel);
-    if (CanBeKept(*target)) {
-        KeepSparePanel(panel);
-        return 0;
-    }
     DestroyPanelWidgets(*target);
     reg.panels.erase(panel);
     return 0;
 }
-
-namespace {
-
-// A window kept from a discarded panel and shown again may still be the display's focus window:
-// no activation then comes for it, and it is made the active window here, as a new window is.
-void ActivateAsANewWindow(QWidget* window) {
-    if (window->isWindow() && QGuiApplication::focusWindow() == window->windowHandle() &&
-        QApplication::activeWindow() != window)
-        QApplication::setActiveWindow(window);
-}
-
-} // namespace
 
 int DisplayPanel(int panel) {
     Panel* target = FindPanel(panel);
@@ -912,7 +733,6 @@ int DisplayPanel(int panel) {
     CodeChange code;
     target->frame->show();
     target->frame->raise();
-    ActivateAsANewWindow(target->frame);
     return 0;
 }
 
@@ -942,7 +762,6 @@ int InstallPopup(int panel) {
     target->frame->show();
     target->frame->raise();
     target->frame->activateWindow();
-    ActivateAsANewWindow(target->frame);
     reg.activePanel = panel;
     return 0;
 }

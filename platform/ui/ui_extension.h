@@ -7,7 +7,6 @@
 #include <string>
 
 #include <QJsonObject>
-#include <QObject>
 #include <QString>
 
 class QWidget;
@@ -38,26 +37,6 @@ void RegisterAttributeHandlers(AttributeSetter setter, AttributeGetter getter);
 // widget. A control that no duplicator copies is rebuilt from its resource definition.
 using WidgetDuplicator = std::function<QWidget*(QWidget* source, QWidget* destinationPanelWidget)>;
 void RegisterWidgetDuplicator(WidgetDuplicator duplicator);
-
-// A discarded copy of a panel is kept for the next copy of the same panel into the same
-// parent, with the kits' widgets that a recycler keeps: `keep` empties such a widget of what it
-// showed and says true. The next copy asks `reuse` to make the kept widget exactly what the
-// duplicator would have made of `source`; a widget no recycler reuses is deleted, and the
-// duplicator makes a new one.
-struct WidgetRecycler {
-    std::function<bool(QWidget* widget)> keep;
-    std::function<bool(QWidget* source, QWidget* kept)> reuse;
-};
-void RegisterWidgetRecycler(WidgetRecycler recycler);
-// The `reuse` of a kit whose widgets of type W can become a copy of another
-// (W::becomeCopyOf(const W&)): false when either widget is not a W.
-template <typename W> bool ReuseAsCopy(QWidget* source, QWidget* kept) {
-    auto* original = qobject_cast<W*>(source);
-    auto* widget = qobject_cast<W*>(kept);
-    if (!original || !widget) return false;
-    widget->becomeCopyOf(*original);
-    return true;
-}
 
 // True when a top-level panel whose client area had this geometry would show the top edge of
 // that area on one of the screens (its available part) over at least 50 pixels, or over its

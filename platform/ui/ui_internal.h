@@ -38,16 +38,14 @@ inline constexpr const char* kControlProperty = "kavlorControl";
 
 // A list box item's label is kept as UTF-8, the bytes the program reads back and saves, and made
 // a QString only where one is asked for (the view asks for the rows it draws). The bytes are
-// those QString::toUtf8 gives of the label as Qt reads it. They live in the model's store:
-// the model copies what it is given.
+// those QString::toUtf8 gives of the label as Qt reads it.
 struct ListItem {
-    std::string_view label;
+    std::string label;
     int value = 0;
 };
 
-// The items of a list box: a flat model that appends in constant time, so that the data
-// table of 30000 lines stays fast. The labels' bytes are copied into a few large blocks (a
-// file's lines into one), not one allocation each: the table fills and empties in one step.
+// The items of a list box: a flat model that takes a file's lines in one step, so that the
+// data table of 30000 lines stays fast.
 class ItemListModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
@@ -58,21 +56,11 @@ class ItemListModel : public QAbstractListModel {
     void append(std::vector<ListItem> items);
     void replace(int index, ListItem item);
     void remove(int index, int count);
-    void assign(const std::vector<ListItem>& items);
+    void assign(std::vector<ListItem> items);
     void clear();
 
   private:
-    std::string_view keep(std::string_view label);
-    void makeRoom(std::size_t bytes);
-    void releaseStore();
-    void packStoreIfWasteful();
-
     std::vector<ListItem> items_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* free_ = nullptr; // the unused room at the end of the last block
-    std::size_t room_ = 0;
-    std::size_t deadBytes_ = 0;   // of labels replaced or removed, still in the blocks
-    std::size_t storedBytes_ = 0; // of every label in the blocks, dead ones included
 };
 
 struct Control {
@@ -139,18 +127,6 @@ struct Panel {
     bool installedAsPopup = false;
     int activeControl = 0;
     QElapsedTimer drawnAlone; // when ProcessPanelDrawEvents last drew the panel's window
-    int copiedFrom = 0;       // the panel this one is a copy of; 0 for a loaded panel
-};
-
-// Widgets of a discarded copy that their kits keep for the next copy, by control id.
-using KeptWidgets = std::map<int, QPointer<QWidget>>;
-
-// A discarded panel, kept so that the next copy of the same panel (or load of the same
-// resource) into the same parent uses its window and kept widgets instead of building new ones.
-// Its handle is stale: no call reaches it.
-struct SparePanel {
-    std::unique_ptr<Panel> panel;
-    KeptWidgets kept;
 };
 
 struct MenuEntry {
@@ -183,10 +159,9 @@ struct Registry {
     int nextMenuBarHandle = 1;
     int activePanel = 0;
     std::vector<int> popupStack;
-    std::vector<SparePanel> sparePanels; // the oldest first
-    int callbackDepth = 0;               // program callbacks running
-    int timerHold = 0;                   // popups and drawing shown outside callbacks
-    int codeChangeDepth = 0;             // changes made by code in progress
+    int callbackDepth = 0;   // program callbacks running
+    int timerHold = 0;       // popups and drawing shown outside callbacks
+    int codeChangeDepth = 0; // changes made by code in progress
     bool tickFlushScheduled = false;
     bool ticksMayBePending = false; // a tick was held back since the controls were last looked at
     std::map<std::string, CtrlCallbackPtr> controlCallbacks;
@@ -263,15 +238,8 @@ int ControlKindFromName(const QString& name); // 0 when unknown
 
 // Controls
 int BuildControl(Panel& panel, const QJsonObject& definition); // returns the id or UIE_
-// Copies every control of `source`, with its present state, onto `destination`. Widgets kept
-// from a discarded copy serve the controls of their ids when their kits can make them the copy;
-// the others are deleted.
-void DuplicateControls(const Panel& source, Panel& destination, KeptWidgets* kept = nullptr);
-// Destroys the controls of a panel being kept as a spare, except, for a copy, the widgets their
-// kits keep.
-KeptWidgets RetireControls(Panel& panel);
-// Hides a widget and deletes it once the event loop runs (its own signal may be the one running).
-void DeleteWidget(QWidget* widget);
+// Copies every control of `source`, with its present state, onto `destination`.
+void DuplicateControls(const Panel& source, Panel& destination);
 void DestroyControl(Panel& panel, Control& control);
 void PlaceControl(Control& control, int top, int left, int width, int height);
 int ControlTop(const Control& control);

@@ -104,8 +104,7 @@ TEST_P(RenduDesPanneaux, EveryTextShowsWholeAndNoControlLiesOverAnother) {
     }
 }
 
-// A panel loaded again once discarded, in the window the first one leaves, draws the same
-// picture as the first time.
+// A panel loaded again once discarded draws the same picture as the first time.
 TEST_P(RenduDesPanneaux, APanelLoadedAgainDrawsWhatItDrewTheFirstTime) {
     for (const PanelDuFichier& p : panneaux()) {
         SCOPED_TRACE(p.nom + " in " + kLangues[langue]);

@@ -362,154 +362,24 @@ TEST_F(Panels, TheMainWindowsCloseActionReachesTheProgram) {
     EXPECT_EQ(Attribute(main, ATTR_VISIBLE), 1);
 }
 
-// A child panel copy as drawn, title bar and frame included.
-QImage PictureOf(int panel) {
-    PumpEvents();
-    return PanelWidget(panel)->parentWidget()->grab().toImage();
-}
-
-TEST_F(Panels, ADiscardedCopyServesTheNextCopyAsANewOne) {
+// A discarded window, child panel or copy is deleted with everything in it.
+TEST_F(Panels, ADiscardedPanelsWindowIsDeleted) {
     const int main = Load(MAIN);
+    const int window = LoadPanel(0, kTestFile, POPUP);
     const int source = Load(DATA, main);
-    DisplayPanel(main);
-    DisplayPanel(source);
-
-    // A copy the program and the user changed, then discarded.
-    const int first = DuplicatePanel(main, source, "First", 20, 30);
-    ASSERT_GT(first, 0);
-    QWidget* frame = PanelWidget(first)->parentWidget();
-    SetPanelAttribute(first, ATTR_BACKCOLOR, 0x00FF00);
-    SetPanelAttribute(first, ATTR_TITLEBAR_COLOR, 0x123456);
-    SetPanelAttribute(first, ATTR_WIDTH, 120);
-    InsertListItem(first, 2, -1, "a line", 0);
-    DisplayPanel(first);
-    PumpEvents();
-    const int later = Load(DATA, main);
-    ASSERT_EQ(DiscardPanel(first), 0);
-
-    // The next copy takes its frame, under a new handle; the one after is made new.
-    const int reused = Keep(DuplicatePanel(main, source, "Copy", 40, 10));
-    const int made = Keep(DuplicatePanel(main, source, "Copy", 40, 320));
-    ASSERT_GT(reused, 0);
-    ASSERT_GT(made, 0);
-    EXPECT_NE(reused, first);
-    EXPECT_EQ(PanelWidget(reused)->parentWidget(), frame);
-    EXPECT_NE(PanelWidget(made)->parentWidget(), frame);
-    EXPECT_EQ(PanelWidget(first), nullptr) << "the discarded handle stays stale";
-    EXPECT_EQ(SetPanelAttribute(first, ATTR_TOP, 0), UIE_INVALID_PANEL);
-
-    // Both are what a copy is: attributes, controls, place in the stack, the picture drawn.
-    for (int attribute : {ATTR_TOP, ATTR_WIDTH, ATTR_HEIGHT, ATTR_BACKCOLOR, ATTR_TITLEBAR_COLOR,
-                          ATTR_TITLE_COLOR, ATTR_VISIBLE})
-        EXPECT_EQ(Attribute(reused, attribute), Attribute(made, attribute)) << attribute;
-    int lines = -1;
-    GetNumListItems(reused, 2, &lines);
-    EXPECT_EQ(lines, 0);
-    const QObjectList stack = PanelWidget(main)->children();
-    EXPECT_GT(stack.indexOf(frame), stack.indexOf(PanelWidget(later)->parentWidget()))
-        << "a new child panel is over the ones before it";
-    DisplayPanel(reused);
-    DisplayPanel(made);
-    EXPECT_EQ(PictureOf(reused), PictureOf(made));
-
-    // Its close button, title bar and client area answer with the new handle.
-    EventLog().clear();
-    auto buttons = frame->findChildren<QToolButton*>();
-    ASSERT_EQ(buttons.size(), 1);
-    UserClick(buttons[0]);
-    QWindow* window = frame->window()->windowHandle();
-    const QPoint title = frame->mapTo(frame->window(), QPoint(40, 8));
-    QTest::mousePress(window, Qt::LeftButton, {}, title);
-    QTest::mouseMove(window, title + QPoint(5, 5));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, title + QPoint(5, 5));
-    UserDoubleClick(PanelWidget(reused), Qt::RightButton, QPoint(30, 12));
-    std::vector<int> events;
-    for (const LoggedEvent& event : Logged(LoggedEvent::Panel)) {
-        EXPECT_EQ(event.panel, reused) << Describe(EventLog());
-        events.push_back(event.event);
-    }
-    for (int expected : {EVENT_CLOSE, EVENT_PANEL_MOVE, EVENT_RIGHT_DOUBLE_CLICK})
-        EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
-}
-
-TEST_F(Panels, AWindowLoadedAgainAfterItWasDiscardedIsANewOne) {
-    // A popup window changed, shown as a popup, zoomed, then discarded.
-    const int first = LoadPanel(0, kTestFile, POPUP);
-    ASSERT_GT(first, 0);
-    QWidget* window = PanelWidget(first)->window();
-    SetPanelAttribute(first, ATTR_TITLE, "Changed");
-    SetPanelAttribute(first, ATTR_BACKCOLOR, 0x00FF00);
-    SetPanelAttribute(first, ATTR_WIDTH, 260);
-    InstallPopup(first);
-    PumpEvents();
-    RemovePopup(0);
-    SetPanelAttribute(first, ATTR_WINDOW_ZOOM, VAL_MAXIMIZE);
-    ASSERT_EQ(DiscardPanel(first), 0);
-
-    // The next load takes its window, under a new handle; the one after is made new.
-    const int reused = Load(POPUP);
-    const int made = Load(POPUP);
-    ASSERT_GT(reused, 0);
-    ASSERT_GT(made, 0);
-    EXPECT_EQ(PanelWidget(reused)->window(), window);
-    EXPECT_NE(PanelWidget(made)->window(), window);
-    EXPECT_EQ(PanelWidget(first), nullptr) << "the discarded handle stays stale";
-    for (int attribute : {ATTR_TOP, ATTR_LEFT, ATTR_WIDTH, ATTR_HEIGHT, ATTR_BACKCOLOR,
-                          ATTR_VISIBLE, ATTR_WINDOW_ZOOM})
-        EXPECT_EQ(Attribute(reused, attribute), Attribute(made, attribute)) << attribute;
-    char title[16] = "";
-    GetPanelAttribute(reused, ATTR_TITLE, title);
-    EXPECT_STREQ(title, "Popup");
-    EXPECT_EQ(window->windowTitle(), "Popup");
-    DisplayPanel(made);
-    PumpEvents();
-    const QImage picture = window->grab().toImage();
-    HidePanel(made);
-
-    // Shown as a popup, it is drawn as a new one and answers with its new handle.
-    ASSERT_EQ(InstallPopup(reused), 0);
-    PumpEvents();
-    EXPECT_EQ(window->grab().toImage(), picture);
-    EventLog().clear();
-    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
-    PumpEvents();
-    window->close();
-    PumpEvents();
-    ASSERT_EQ(EventLog().size(), 2u) << Describe(EventLog());
-    EXPECT_EQ(EventLog()[0].source, LoggedEvent::Control); // Escape clicks its Quit button
-    EXPECT_EQ(EventLog()[0].panel, reused);
-    EXPECT_EQ(EventLog()[1].event, EVENT_CLOSE);
-    EXPECT_EQ(EventLog()[1].panel, reused);
-    RemovePopup(0);
-}
-
-TEST_F(Panels, ASpareCopyGoesWithItsSourceOrItsParent) {
-    const int main = Load(MAIN);
-    for (const bool parentGoes : {false, true}) {
-        const int holder = LoadPanel(main, kTestFile, DATA);
-        const int source = LoadPanel(main, kTestFile, DATA);
-        const int copy = DuplicatePanel(holder, source, "", 0, 0);
-        ASSERT_GT(copy, 0);
-        const QPointer<QWidget> frame = PanelWidget(copy)->parentWidget();
-        DiscardPanel(copy);
-        DiscardPanel(parentGoes ? holder : source);
+    const int copy = DuplicatePanel(main, source, "", 0, 0);
+    const int child = LoadPanel(main, kTestFile, DATA);
+    ASSERT_GT(window, 0);
+    ASSERT_GT(copy, 0);
+    ASSERT_GT(child, 0);
+    for (const int panel : {window, copy, child}) {
+        SCOPED_TRACE(panel);
+        DisplayPanel(panel);
+        const QPointer<QWidget> frame = PanelWidget(panel)->parentWidget();
+        ASSERT_EQ(DiscardPanel(panel), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(frame.isNull()) << parentGoes;
-        DiscardPanel(parentGoes ? source : holder);
+        EXPECT_TRUE(frame.isNull());
     }
-
-    // Spare copies are few: the oldest go first.
-    const int source = Load(DATA, main);
-    std::vector<int> copies;
-    for (int i = 0; i < 20; ++i)
-        copies.push_back(DuplicatePanel(main, source, "", 0, 0));
-    const QPointer<QWidget> oldest = PanelWidget(copies.front())->parentWidget();
-    const QPointer<QWidget> newest = PanelWidget(copies.back())->parentWidget();
-    for (int copy : copies)
-        DiscardPanel(copy);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(oldest.isNull());
-    EXPECT_FALSE(newest.isNull());
 }
 
 TEST_F(Panels, DuplicateCopiesControlsStateAndCallbacks) {

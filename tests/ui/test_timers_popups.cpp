@@ -155,9 +155,8 @@ TEST_F(Timers, APanelsOwnDrawingShowsItsChangesAndLeavesTheOtherWindowsForLater)
     DisplayPanel(main);
     PumpEvents();
     QWidget* mainWindow = PanelWidget(main)->window();
-    // Twice: the second panel, loaded once the first was discarded, is shown in the first one's
-    // window, and what it draws first is its own picture.
-    QWidget* firstWindow = nullptr;
+    // Twice: what the second panel, loaded once the first was discarded, draws first is its own
+    // picture.
     for (int round = 0; round < 2; ++round) {
         PaintCounter mainPaints(mainWindow);
         SetCtrlAttribute(main, GO, ATTR_LABEL_TEXT, round ? "Go" : "Go on"); // the main window
@@ -172,8 +171,6 @@ TEST_F(Timers, APanelsOwnDrawingShowsItsChangesAndLeavesTheOtherWindowsForLater)
         ASSERT_EQ(ProcessPanelDrawEvents(progress), 0); // first shown: drawn once exposed
         QWidget* client = PanelWidget(progress);
         QWidget* window = client->window();
-        if (round == 0) firstWindow = window;
-        EXPECT_EQ(window, firstWindow) << round;
         auto onScreen = [window] {
             return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
         };

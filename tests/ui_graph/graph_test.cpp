@@ -3,13 +3,11 @@
 #include "graph.h"
 
 #include "ui.h"
-#include "ui_extension.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
@@ -870,162 +868,6 @@ TEST_F(GraphControlTest, CopiedPanelHasAGraphWithTheSameLook) {
     EXPECT_EQ(gCommits[0].panel, copy);
     EXPECT_EQ(gCommits[0].control, 3);
     DiscardPanel(copy);
-}
-
-// What a graph window shows and answers, read back, for comparing two windows.
-struct GraphState {
-    std::vector<double> numbers;
-    std::vector<std::string> labels;
-    bool operator==(const GraphState&) const = default;
-};
-
-GraphState StateOf(int panel) {
-    GraphState state;
-    GraphWidget* graph = GraphControl(panel, 3);
-    auto number = [&](double value) { state.numbers.push_back(value); };
-    for (int attribute : {ATTR_PLOT_BGCOLOR, ATTR_GRID_COLOR, ATTR_XGRID_VISIBLE,
-                          ATTR_YGRID_VISIBLE, ATTR_NUM_CURSORS, ATTR_XUSE_LABEL_STRINGS,
-                          ATTR_XFORMAT, ATTR_XPRECISION, ATTR_YFORMAT, ATTR_YPRECISION}) {
-        int value = -1;
-        GetCtrlAttribute(panel, 3, attribute, &value);
-        number(value);
-    }
-    for (int axis : {VAL_XAXIS, VAL_LEFT_YAXIS}) {
-        int mode = -1;
-        double min = 0, max = 0;
-        GetAxisScalingMode(panel, 3, axis, &mode, &min, &max);
-        number(mode);
-        number(min);
-        number(max);
-        for (const auto& [value, text] : graph->axisItems(axis)) {
-            number(value);
-            state.labels.push_back(text.toStdString());
-        }
-    }
-    int active = 0;
-    GetActiveGraphCursor(panel, 3, &active);
-    number(active);
-    for (int cursor = 1; cursor <= graph->numCursors(); ++cursor) {
-        double x = 0, y = 0;
-        int color = 0, style = 0;
-        GetGraphCursor(panel, 3, cursor, &x, &y);
-        GetCursorAttribute(panel, 3, cursor, ATTR_CURSOR_COLOR, &color);
-        GetCursorAttribute(panel, 3, cursor, ATTR_CURSOR_POINT_STYLE, &style);
-        for (double value : {x, y, double(color), double(style)})
-            number(value);
-    }
-    int plot = -1, index = -2;
-    GetGraphCursorIndex(panel, 3, 1, &plot, &index);
-    number(plot);
-    number(index);
-    number(graph->plotCount());
-    number(graph->plottableCount());
-    number(graph->itemCount());
-    char text[32] = "";
-    GetCtrlVal(panel, 4, text);
-    state.labels.push_back(text);
-    return state;
-}
-
-QImage PictureOf(int panel) {
-    ProcessDrawEvents();
-    return PanelWidget(panel)->parentWidget()->grab().toImage();
-}
-
-// The widgets of a panel as they are stacked, the lowest first: kind and control id.
-std::vector<std::string> StackOf(int panel) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::vector<std::string> stack;
-    for (QObject* child : PanelWidget(panel)->children())
-        if (child->isWidgetType())
-            stack.push_back(std::string(child->metaObject()->className()) + " " +
-                            child->property("kavlorControl").toString().toStdString());
-    return stack;
-}
-
-// The plot area of each replot of a graph, in order.
-std::vector<QRect> gAreas[2];
-void RecordAreas(GraphWidget* graph, std::vector<QRect>& areas) {
-    QObject::connect(graph, &QCustomPlot::afterReplot, graph,
-                     [graph, &areas] { areas.push_back(graph->axisRect()->rect()); });
-}
-
-TEST(GraphWindowCopies, ADiscardedWindowsGraphServesTheNextCopyAsANewOne) {
-    RegisterCallback("GraphCallback", GraphCallback);
-    RegisterCallback("FileMenu", [](int, int, void*, int) {});
-    gCommits.clear();
-    const int main = LoadPanel(0, UI_GRAPH_TEST_UIR, 2);
-    const int model = LoadPanel(main, UI_GRAPH_TEST_UIR, 1);
-    ASSERT_GT(model, 0);
-    SetCtrlAttribute(model, 3, ATTR_PLOT_BGCOLOR, 0x102030);
-    SetCtrlAttribute(model, 3, ATTR_NUM_CURSORS, 2);
-    SetAxisScalingMode(model, 3, VAL_XAXIS, VAL_MANUAL, 0, 100);
-    InsertAxisItem(model, 3, VAL_XAXIS, -1, "start", 0);
-    DisplayPanel(main);
-
-    // A window the program changed in every way it can, drawn, then discarded.
-    const int first = DuplicatePanel(main, model, "", 10, 10);
-    ASSERT_GT(first, 0);
-    GraphWidget* graph = GraphControl(first, 3);
-    const int x[] = {0, 50, 100};
-    const double wide[] = {-2.5e6, 1.25e7, 3.0e6};
-    const int curve = PlotXY(first, 3, x, wide, 3, 0xFF0000);
-    SetGraphCursorIndex(first, 3, 1, curve, 1);
-    PlotLine(first, 3, 0, 0, 100, 1e7, 0x00FF00);
-    PlotText(first, 3, 10, 1e6, "Max", VAL_APP_META_FONT, 0, VAL_TRANSPARENT);
-    SetCtrlAttribute(first, 3, ATTR_NUM_CURSORS, 3);
-    SetActiveGraphCursor(first, 3, 3);
-    SetGraphCursor(first, 3, 2, 70, 5e6);
-    SetCursorAttribute(first, 3, 2, ATTR_CURSOR_COLOR, 0x00FFFF);
-    SetCursorAttribute(first, 3, 3, ATTR_CURSOR_POINT_STYLE, VAL_SOLID_CIRCLE);
-    SetCtrlAttribute(first, 3, ATTR_GRID_COLOR, 0x0000FF);
-    SetCtrlAttribute(first, 3, ATTR_XGRID_VISIBLE, 0);
-    SetCtrlAttribute(first, 3, ATTR_YFORMAT, VAL_ENGINEERING_FORMAT);
-    SetCtrlAttribute(first, 3, ATTR_XUSE_LABEL_STRINGS, 0);
-    ClearAxisItems(first, 3, VAL_XAXIS);
-    InsertAxisItem(first, 3, VAL_XAXIS, -1, "a long label at fifty", 50);
-    SetAxisScalingMode(first, 3, VAL_LEFT_YAXIS, VAL_MANUAL, -1e7, 2e7);
-    SetCtrlVal(first, 4, "X 16");
-    SetCtrlAttribute(first, 3, ATTR_WIDTH, 420);
-    DisplayPanel(first);
-    PictureOf(first);
-    ASSERT_EQ(DiscardPanel(first), 0);
-
-    // The next copy takes that graph; the one after gets a new one.
-    const int reused = DuplicatePanel(main, model, "", 10, 10);
-    const int made = DuplicatePanel(main, model, "", 10, 10);
-    ASSERT_GT(reused, 0);
-    ASSERT_GT(made, 0);
-    EXPECT_EQ(GraphControl(reused, 3), graph);
-    EXPECT_NE(GraphControl(made, 3), graph);
-    EXPECT_EQ(GraphControl(first, 3), nullptr) << "the discarded handle stays stale";
-
-    // Both are the copy: what they hold, how their widgets stack, how they lay out and draw,
-    // before and after the same curve.
-    EXPECT_EQ(StateOf(reused), StateOf(made));
-    EXPECT_EQ(StackOf(reused), StackOf(made));
-    RecordAreas(GraphControl(reused, 3), gAreas[0]);
-    RecordAreas(GraphControl(made, 3), gAreas[1]);
-    DisplayPanel(reused);
-    DisplayPanel(made);
-    EXPECT_EQ(PictureOf(reused), PictureOf(made));
-    EXPECT_FALSE(gAreas[0].empty());
-    EXPECT_EQ(gAreas[0], gAreas[1]);
-    const double y[] = {1, 4, 2};
-    for (int copy : {reused, made})
-        ASSERT_GT(PlotXY(copy, 3, x, y, 3, 0xFF0000), 0);
-    EXPECT_EQ(StateOf(reused), StateOf(made));
-    EXPECT_EQ(PictureOf(reused), PictureOf(made));
-
-    // Its data cursor reports to the callback with the new handle.
-    SetCtrlAttribute(reused, 3, ATTR_NUM_CURSORS, 1);
-    graph->replot();
-    ClickAt(graph, 45, 2.5);
-    ASSERT_EQ(gCommits.size(), 1u);
-    EXPECT_EQ(gCommits[0].panel, reused);
-    EXPECT_EQ(gCommits[0].control, 3);
-    DiscardPanel(main);
-    ProcessDrawEvents();
 }
 
 } // namespace

@@ -206,7 +206,7 @@ int OtherScrollCallback(int, int, int event, void*, int, int) {
     return 0;
 }
 
-// A scroll bar converted again, on its panel or on a copy of it, is put back as a new one: the
+// A scroll bar converted again, on its panel or on a copy of it, is replaced by a new one: the
 // first settings, the colours of one never given any, what a new one draws, and the new
 // callback; the other panel's bar keeps its own.
 TEST_F(ScrollBarTest, ConvertingAScrollBarAgainMakesItANewOne) {
