@@ -31,7 +31,6 @@
 #include <climits>
 #include <cmath>
 #include <deque>
-#include <unordered_map>
 
 namespace ui_detail {
 
@@ -532,93 +531,6 @@ void ApplyColors(Control& control) {
     }
 }
 
-// Values worked out once per key, at most `kept` of them: past that, they start again.
-template <typename Key, typename Value, typename Hash> class MeasuredOnce {
-  public:
-    explicit MeasuredOnce(std::size_t kept) : kept_(kept) {}
-
-    template <typename Measure> Value get(Key key, Measure measure) {
-        if (const auto found = values_.find(key); found != values_.end()) return found->second;
-        if (values_.size() >= kept_) values_.clear();
-        Value value = measure(key);
-        values_.emplace(std::move(key), value);
-        return value;
-    }
-
-  private:
-    std::size_t kept_;
-    std::unordered_map<Key, Value, Hash> values_;
-};
-
-// What QLabel::sizeHint gives for a plain-text label, measured once per look: every panel
-// loaded or duplicated shows the same labels in the same fonts, and a text message that follows
-// its text comes back to the same texts (a zoom factor at each step), while QLabel lays its
-// text out three times for each new hint. The look holds everything that hint depends on (see
-// QLabelPrivate::sizeForWidth); a label whose text may be markup, a subclass, or a label
-// without text is measured each time.
-struct TextLook {
-    QString text;
-    QFont font;
-    qreal dpi = 0; // of the font as measured: the screen it was resolved for
-    const QStyle* style = nullptr;
-    Qt::TextInteractionFlags interaction;
-    Qt::Alignment alignment;
-    bool wordWrap = false;
-    bool shortcut = false; // a label with a buddy hides the '&' of its access key
-    Qt::LayoutDirection direction = Qt::LeftToRight;
-    int margin = 0;
-    int indent = 0;
-    int frameWidth = 0;
-    QMargins contents;
-    QSize minimum;
-    int maximumWidth = 0;
-
-    bool operator==(const TextLook&) const = default;
-};
-
-// A font's size stands for it in the hashes (hashing a font reads its families each time);
-// looks that hash alike are compared whole.
-struct TextLookHash {
-    std::size_t operator()(const TextLook& look) const noexcept {
-        return qHashMulti(0, look.text, look.font.pointSizeF(), look.dpi, look.style, look.margin,
-                          look.indent, look.frameWidth, look.minimum.width(),
-                          look.minimum.height());
-    }
-};
-
-// Enough for the labels of every panel in every language; past it, the looks start again.
-constexpr std::size_t kTextLooksKept = 512;
-
-QSize TextSizeHint(const QLabel& label) {
-    label.ensurePolished(); // as sizeHint does: polishing may set the font or the margins
-    if (label.metaObject() != &QLabel::staticMetaObject || label.text().isEmpty() ||
-        label.textFormat() != Qt::PlainText)
-        return label.sizeHint();
-    TextLook look{label.text(),
-                  label.font(),
-                  label.fontMetrics().fontDpi(),
-                  label.style(),
-                  label.textInteractionFlags(),
-                  label.alignment(),
-                  label.wordWrap(),
-                  label.buddy() != nullptr,
-                  label.layoutDirection(),
-                  label.margin(),
-                  label.indent(),
-                  label.frameWidth(),
-                  label.contentsMargins(),
-                  label.minimumSize(),
-                  label.maximumWidth()};
-    static MeasuredOnce<TextLook, QSize, TextLookHash> measured(kTextLooksKept);
-    return measured.get(std::move(look), [&](const TextLook&) { return label.sizeHint(); });
-}
-
-// A control's size with its text: a label's as it is measured once per look.
-QSize NaturalSize(const QWidget& body) {
-    if (const auto* label = qobject_cast<const QLabel*>(&body)) return TextSizeHint(*label);
-    return body.sizeHint();
-}
-
 // The smallest size a text is drawn at, whatever the room.
 constexpr double kSmallestTextPoints = 7.0;
 
@@ -649,40 +561,14 @@ qreal FittedPointSize(const QFont& font, const QString& text, QSize box, int fra
     return candidate.pointSizeF();
 }
 
-// What FittedPointSize depends on. The fit is worked out once per text, font and box: each
-// graph window shows the same zoom texts in the same box, each LCD view the same labels.
-struct TextInBox {
-    QString text;
-    QFont font;
-    qreal dpi = 0; // of the font as measured
-    QSize box;
-    int frame = 0;
-
-    bool operator==(const TextInBox&) const = default;
-};
-
-struct TextInBoxHash {
-    std::size_t operator()(const TextInBox& fit) const noexcept {
-        return qHashMulti(0, fit.text, fit.font.pointSizeF(), fit.dpi, fit.box.width(),
-                          fit.box.height(), fit.frame);
-    }
-};
-
-// Enough for the texts of every window; past it (a view's readings), the fits start again.
-constexpr std::size_t kTextFitsKept = 512;
-
 // A text message with a size of its own draws its text whole: when the text does not fit
 // the box at the control's font, it is drawn smaller, down to a legible size. The control's
 // font (what ATTR_TEXT_POINT_SIZE reads) stays as set.
 void FitTextToBox(Control& control) {
     auto* label = qobject_cast<QLabel*>(control.body);
     if (control.kind != CTRL_TEXT_MSG || control.autoSize || !label) return;
-    TextInBox fit{label->text(), control.font, QFontMetrics(control.font).fontDpi(), label->size(),
-                  2 * label->frameWidth() + 2 * label->margin()};
-    static MeasuredOnce<TextInBox, qreal, TextInBoxHash> fitted(kTextFitsKept);
-    const qreal points = fitted.get(std::move(fit), [](const TextInBox& key) {
-        return FittedPointSize(key.font, key.text, key.box, key.frame);
-    });
+    const qreal points = FittedPointSize(control.font, label->text(), label->size(),
+                                         2 * label->frameWidth() + 2 * label->margin());
     QFont font = control.font;
     if (points != font.pointSizeF()) font.setPointSizeF(points);
     if (label->font() != font) label->setFont(font);
@@ -955,7 +841,7 @@ int SetValue(Control& control, double number, const QString* text) {
         else if (auto* label = qobject_cast<QLabel*>(body)) {
             if (label->text() == *text) return 0; // nothing to lay out again
             label->setText(*text);
-            if (control.autoSize) label->resize(TextSizeHint(*label));
+            if (control.autoSize) label->resize(label->sizeHint());
             FitTextToBox(control);
         }
         return 0;
@@ -1132,7 +1018,7 @@ std::unique_ptr<Control> CreateControl(Panel& panel, const QJsonObject& definiti
     // The natural size is that of the control with its text.
     ApplyLabel(*control);
 
-    const QSize natural = NaturalSize(*control->body);
+    const QSize natural = control->body->sizeHint();
     PlaceControl(*control, definition.value("top").toInt(0), definition.value("left").toInt(0),
                  definition.value("width").toInt(natural.width()),
                  definition.value("height").toInt(natural.height()));
@@ -1243,7 +1129,7 @@ void PlaceControl(Control& control, int top, int left, int width, int height) {
     FitTextToBox(control);
     // A label without a text stays hidden (ApplyLabel), and is placed when it gets one.
     if (control.label && !control.label->text().isEmpty()) {
-        const QSize hint = TextSizeHint(*control.label);
+        const QSize hint = control.label->sizeHint();
         const int labelHeight = hint.height();
         // A list's label is the header of its columns: it starts where the lines' text does.
         int indent = 0;

@@ -854,7 +854,7 @@ TEST_F(Controls, TextMessagesFollowTheirText) {
         EXPECT_EQ(label->size(), fresh.size());
         EXPECT_EQ(Drawn(*label), Drawn(fresh));
     };
-    // Twice: the second time, every text is met again in a look already measured.
+    // Twice: the second time, every text comes back after the others.
     for (int pass = 0; pass < 2; ++pass)
         for (const int message : {static_cast<int>(MESSAGE), small, large})
             for (const char* text : texts)
@@ -880,8 +880,8 @@ TEST_F(Controls, TextMessagesFollowTheirText) {
 }
 
 // The labels above the controls of a copied panel, and its text messages, stand where those of
-// the panel it copies stand, each label as high as Qt measures it: the copy's texts are all met
-// again in the same look. A label's new text moves it as a label measured afresh.
+// the panel it copies stand, each label as high as Qt measures it. A label's new text moves it
+// as a label measured afresh.
 TEST_F(Controls, ACopiedPanelPlacesItsTextsAsItsSourceDoes) {
     const int main = Load(MAIN);
     const int source = Load(KINDS, main);
