@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QTemporaryDir>
@@ -498,7 +499,12 @@ TEST_F(Controls, TheDataTableHoldsThirtyThousandLinesInAFixedPitchFont) {
     EXPECT_EQ(value, 29999);
     GetLabelFromIndex(data, 2, 12345, line);
     EXPECT_STREQ(line, "12345  17/12/2026  10:00:00   6172.500");
-    EXPECT_TRUE(QFontInfo(ControlWidget(data, 2)->font()).fixedPitch());
+    // Every character of a line and of the header takes one advance (measured: Qt does not
+    // report every monospace font as fixed-pitch).
+    const QFontMetrics metrics(ControlWidget(data, 2)->font());
+    for (const QChar c : QString::fromUtf8("12345  17/12/2026  10:00:00   6172.500 N° CH1(µF) cos"))
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('0')))
+            << QString(c).toStdString();
     EXPECT_TRUE(EventLog().empty());
     // The header is the list's label, in the list's font.
     SetCtrlAttribute(data, 2, ATTR_LABEL_TEXT, "N°    Date");
