@@ -815,6 +815,23 @@ TEST_F(Controls, CheckBoxesAndTextMessagesDrawTheirWholeText) {
             EXPECT_EQ(text->font().pointSizeF() == 18.0, fits) << "width " << width;
         }
     }
+    // And at the edge of the height, at sizes where some fonts lay a line out a pixel higher
+    // than their rounded height (Noto Sans at 11, 13 and 16 points).
+    SetCtrlAttribute(panel, message, ATTR_WIDTH, 300);
+    for (const int points : {9, 11, 13, 16}) {
+        SCOPED_TRACE(points);
+        SetCtrlAttribute(panel, message, ATTR_TEXT_POINT_SIZE, points);
+        QFont font = text->font();
+        font.setPointSizeF(points);
+        const int frame = 2 * text->frameWidth() + 2 * text->margin();
+        const int exact = QFontMetrics(font).size(0, "CH1").height() + frame;
+        for (const auto& [height, fits] : {std::pair{exact, true}, std::pair{exact - 1, false}}) {
+            SetCtrlAttribute(panel, message, ATTR_HEIGHT, height);
+            SetCtrlVal(panel, message, "");
+            SetCtrlVal(panel, message, "CH1");
+            EXPECT_EQ(text->font().pointSizeF() == points, fits) << "height " << height;
+        }
+    }
 }
 
 } // namespace
