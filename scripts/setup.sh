@@ -16,6 +16,9 @@ packages=(
     libxlsxwriter-dev libreoffice-calc-nogui
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth xdotool poppler-utils fonts-dejavu-core
+    # A common desktop's fonts, for the tests' desktop setting (tests/fonts/desktop.conf):
+    # Noto Sans, Noto Sans Mono, URW base 35, Cantarell.
+    fonts-noto-core fonts-noto-mono fonts-urw-base35 fonts-cantarell
 )
 
 missing=()

@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,45 +60,104 @@ struct Workbook {
     Application* application = nullptr; // kept alive by every handle that reaches the workbook
 };
 
-// Runs a program and waits for it at most `timeout`; its output is discarded. Returns its
-// exit status, or -1 when it cannot be started, is killed or runs too long (then it and its
-// children are killed).
-int run_program(const std::vector<std::string>& arguments, std::chrono::seconds timeout) {
+// The detail of the latest launch or save that failed.
+std::string& last_failure() {
+    static std::string detail;
+    return detail;
+}
+
+// What a run of a program came to.
+struct Run {
+    std::optional<int> status; // its exit status; none when it did not start or end by itself
+    bool timed_out = false;
+    std::string detail; // how it ended, then its output
+};
+
+// The last `limit` bytes of a file.
+std::string tail_of(const fs::path& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() > limit) text.erase(0, text.size() - limit);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
+}
+
+// Runs a program in `work` (a folder of our own) and waits for it at most `timeout`; then it
+// and its children are killed. Its output goes to a file there, read back for the detail, and
+// its temporary files go to a folder there, which it would otherwise leave behind in the
+// system's temporary directory.
+Run run_program(const std::vector<std::string>& arguments, const fs::path& work,
+                std::chrono::seconds timeout) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
+    const fs::path temporary = work / "tmp";
+    std::error_code error;
+    fs::create_directories(temporary, error);
+    const std::string tmpdir = "TMPDIR=" + temporary.string();
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "TMPDIR=", 7) != 0) environment.push_back(*variable);
+    environment.push_back(const_cast<char*>(tmpdir.c_str()));
+    environment.push_back(nullptr);
+
+    const fs::path output = work / "output.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
 
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int started =
+        posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (started != 0) return -1;
+    Run run;
+    if (started != 0) {
+        run.detail = arguments[0] + " could not be started: " + std::strerror(started);
+        return run;
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
-        if (done < 0) return -1;
+        if (done < 0) {
+            run.detail = arguments[0] + " was lost: " + std::strerror(errno);
+            return run;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
-            return -1;
+            run.timed_out = true;
+            run.detail = arguments[0] + " did not end within " + std::to_string(timeout.count()) +
+                         " s and was killed";
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.detail.empty()) {
+        if (WIFEXITED(status)) {
+            run.status = WEXITSTATUS(status);
+            run.detail = arguments[0] + " exited with status " + std::to_string(*run.status);
+        } else {
+            run.detail = arguments[0] + " was killed by signal " + std::to_string(WTERMSIG(status));
+        }
+    }
+    const std::string printed = tail_of(output, 2000);
+    if (!printed.empty()) run.detail += "; it printed:\n" + printed;
+    fs::remove(output, error);
+    return run;
 }
 
 // The LibreOffice program on PATH; empty when there is none.
@@ -132,6 +194,7 @@ std::string file_url(const fs::path& path) {
 struct Application {
     std::string soffice;
     fs::path profile; // LibreOffice's private user profile; also the work directory
+    int conversions = 0;
     bool running = true;
     bool visible = false;
     std::vector<std::shared_ptr<Workbook>> workbooks;
@@ -153,23 +216,58 @@ struct Application {
         }
     }
 
+    // LibreOffice's arguments for a run on the application's own profile.
+    std::vector<std::string> command(std::vector<std::string> arguments) const {
+        std::vector<std::string> all = {
+            soffice,    "--headless",    "--norestore",
+            "--nologo", "--nolockcheck", "-env:UserInstallation=" + file_url(profile / "user")};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return all;
+    }
+
+    // Starts LibreOffice once to make its profile, so that a later conversion neither waits for
+    // a first start nor meets a LibreOffice that the user runs. A first start that fails is
+    // tried once more on a new profile: it can fail while the profile is being made.
+    bool start() {
+        for (int attempt = 1;; ++attempt) {
+            const Run run =
+                run_program(command({"--terminate_after_init"}), profile, kLaunchTimeout);
+            if (run.status == 0) return true;
+            last_failure() = "LibreOffice did not start: " + run.detail;
+            if (attempt == 2 || run.timed_out) return false;
+            std::error_code ignored;
+            fs::remove_all(profile / "user", ignored);
+        }
+    }
+
     // Converts `source` (an .xlsx file of the work directory) into `target` with the filter
-    // named; true when the converted file is in place.
+    // named; true when the converted file is in place. A conversion is tried once more when
+    // LibreOffice ends well without writing the file, or fails on the profile's first
+    // conversion; a time-out is not waited for twice.
     bool convert(const fs::path& source, const std::string& filter, const std::string& extension,
-                 const fs::path& target) const {
+                 const fs::path& target) {
         const fs::path output = profile / "converted";
-        std::error_code error;
-        fs::remove_all(output, error);
-        fs::create_directories(output, error);
-        if (error) return false;
-        const int status =
-            run_program({soffice, "--headless", "--norestore", "--nologo", "--nolockcheck",
-                         "-env:UserInstallation=" + file_url(profile / "user"), "--convert-to",
-                         filter, "--outdir", output.string(), source.string()},
-                        kConvertTimeout);
         const fs::path converted = output / (source.stem().string() + extension);
-        if (status != 0 || !fs::is_regular_file(converted)) return false;
-        return move_file(converted, target);
+        for (int attempt = 1;; ++attempt) {
+            std::error_code error;
+            fs::remove_all(output, error);
+            fs::create_directories(output, error);
+            if (error) {
+                last_failure() = "cannot make " + output.string() + ": " + error.message();
+                return false;
+            }
+            const bool first_use = conversions++ == 0;
+            const Run run = run_program(
+                command({"--convert-to", filter, "--outdir", output.string(), source.string()}),
+                profile, kConvertTimeout);
+            const bool written = fs::is_regular_file(converted);
+            if (run.status == 0 && written) return move_file(converted, target);
+            last_failure() = "LibreOffice did not convert " + source.filename().string() + " to " +
+                             filter + ": " + run.detail;
+            if (run.status == 0) last_failure() += " (no converted file)";
+            const bool again = run.status == 0 || (first_use && !run.timed_out);
+            if (attempt == 2 || !again) return false;
+        }
     }
 
     // Moves a file into place, also across file systems.
@@ -179,7 +277,10 @@ struct Application {
         if (!error) return true;
         error.clear();
         fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-        if (error) return false;
+        if (error) {
+            last_failure() = "cannot write " + to.string() + ": " + error.message();
+            return false;
+        }
         fs::remove(from, error);
         return true;
     }
@@ -385,12 +486,15 @@ bool write_xlsx(const Workbook& workbook, const fs::path& path) {
 
 // Writes the workbook to `target` in the format its extension names.
 bool write_workbook(const Workbook& workbook, const fs::path& target) {
-    const Application& application = *workbook.application;
+    Application& application = *workbook.application;
     const std::string extension = lower(target.extension().string());
     const fs::path work = application.profile / "export.xlsx";
     std::error_code error;
     fs::remove(work, error);
-    if (!write_xlsx(workbook, work)) return false;
+    if (!write_xlsx(workbook, work)) {
+        last_failure() = "cannot write " + work.string();
+        return false;
+    }
     if (extension == ".xlsx") return Application::move_file(work, target);
     if (extension == ".ods") return application.convert(work, "ods:calc8", ".ods", target);
     return application.convert(work, "xls:MS Excel 97", ".xls", target);
@@ -450,21 +554,28 @@ int Excel_NewApp(const char* server, int, int, int, int* application) {
     if (!application || (server && *server)) return EXCEL_ERR_INVALID_ARGUMENT;
     auto created = std::make_shared<Application>();
     created->soffice = find_soffice();
-    if (created->soffice.empty()) return EXCEL_ERR_LAUNCH;
+    if (created->soffice.empty()) {
+        last_failure() = "LibreOffice (soffice) is not on PATH";
+        return EXCEL_ERR_LAUNCH;
+    }
 
-    std::string pattern = (fs::temp_directory_path() / "kavlor-soffice-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return EXCEL_ERR_LAUNCH;
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    std::string pattern = (temporary / "kavlor-soffice-XXXXXX").string();
+    if (error || !::mkdtemp(pattern.data())) {
+        last_failure() = "cannot make a folder in " + temporary.string() + ": " +
+                         (error ? error.message() : std::strerror(errno));
+        return EXCEL_ERR_LAUNCH;
+    }
     created->profile = pattern;
-    // The application starts once with its own profile, so that a later conversion neither
-    // waits for a first start nor meets a LibreOffice that the user runs.
-    const int status = run_program({created->soffice, "--headless", "--norestore", "--nologo",
-                                    "--nolockcheck", "--terminate_after_init",
-                                    "-env:UserInstallation=" + file_url(created->profile / "user")},
-                                   kLaunchTimeout);
-    if (status != 0) return EXCEL_ERR_LAUNCH; // the profile goes with `created`
+    if (!created->start()) return EXCEL_ERR_LAUNCH; // the profile goes with `created`
 
     *application = registry().add(AppObject{std::move(created)});
     return EXCEL_OK;
+}
+
+const std::string& Excel_LastFailure() {
+    return last_failure();
 }
 
 int Excel_AppQuit(int application) {
@@ -566,7 +677,10 @@ int Excel_WorkbookSave(int workbook) {
     if (!book) return EXCEL_ERR_INVALID_HANDLE;
     Workbook& target = *book->workbook;
     if (!alive(target)) return EXCEL_ERR_CLOSED;
-    if (target.path.empty()) return EXCEL_ERR_SAVE;
+    if (target.path.empty()) {
+        last_failure() = "the workbook has no file yet";
+        return EXCEL_ERR_SAVE;
+    }
     if (!target.changed) return EXCEL_OK;
     return save_as(target, target.path);
 }

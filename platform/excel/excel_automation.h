@@ -4,7 +4,8 @@
 // The application is LibreOffice run headless ("soffice", found on PATH): starting an
 // application checks that it launches, with a private user profile of its own. Workbooks are
 // kept in memory; saving writes them with libxlsxwriter, and LibreOffice converts that
-// workbook when the file name asks for another format:
+// workbook when the file name asks for another format (once more when the first try fails
+// as LibreOffice can on a new profile):
 //   ".xlsx"  Office Open XML, written directly
 //   ".ods"   OpenDocument spreadsheet
 //   any other name (".xls" first of all)  Excel 97-2003 workbook
@@ -65,6 +66,10 @@ int CA_DiscardObjHandle(int object);
 // EXCEL_ERR_INVALID_ARGUMENT.
 int Excel_NewApp(const char* server, int supportMultithreading, int locale, int reserved,
                  int* application);
+
+// What the latest EXCEL_ERR_LAUNCH or EXCEL_ERR_SAVE came from, for a person to read: the
+// step that failed and, when LibreOffice failed, its exit status and its last output.
+const std::string& Excel_LastFailure();
 
 // Closes every workbook of the application (changes not saved are dropped) and ends it.
 int Excel_AppQuit(int application);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QJsonArray>
@@ -470,8 +471,10 @@ qreal FittedPointSize(const QFont& font, const QString& text, QSize box, int fra
         const QFontMetrics metrics(candidate);
         // A quick answer first, without shaping the text (a progress popup's text changes a
         // hundred times, the LCD view's at each reading): one line of plain characters whose
-        // advances add up, with a tenth and two pixels to spare, to no more than the box.
-        if (metrics.height() + frame <= box.height()) {
+        // advances add up, with a tenth and two pixels to spare, to no more than the box. A
+        // line is as high as its laid-out height, rounded up (not the rounded height(), a
+        // pixel less on some fonts).
+        if (std::ceil(QFontMetricsF(candidate).height()) + frame <= box.height()) {
             int advances = 0;
             bool plain = true;
             for (const QChar c : text) {
@@ -594,12 +597,34 @@ void ApplyTimer(Control& control) {
     }
 }
 
+// Whether every character a table or a readout shows takes the same advance in `font`.
+bool SharesOneAdvance(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    const QString sample = QStringLiteral(" iW.,:-/()+°µ0123456789ACHNVmz");
+    return std::all_of(sample.begin(), sample.end(),
+                       [&](QChar c) { return metrics.horizontalAdvance(c) == advance; });
+}
+
+// A font whose characters truly share one advance, as the data table's columns need: DejaVu
+// Sans Mono where the system has it, else the system's fixed font. The advances are measured:
+// Qt does not report some monospace fonts (Noto Sans Mono) as fixed-pitch, and a missing
+// family is replaced by whatever font is nearest.
+QFont FixedPitchFont() {
+    QFont preferred(QStringLiteral("DejaVu Sans Mono"));
+    QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (QFont* font : {&preferred, &system}) {
+        font->setStyleHint(QFont::Monospace);
+        font->setPointSize(9);
+        if (SharesOneAdvance(*font)) return *font;
+    }
+    return system;
+}
+
 QFont FontFromDefinition(const QJsonObject& definition, bool fixedByDefault) {
     const QJsonObject font = definition.value("font").toObject();
     const bool fixed = font.value("fixed").toBool(fixedByDefault);
-    QFont result =
-        fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
-    if (fixed) result.setStyleHint(QFont::Monospace);
+    QFont result = fixed ? FixedPitchFont() : QApplication::font();
     if (font.contains("size"))
         result.setPointSize(std::max(1, font.value("size").toInt()));
     else if (fixed)

@@ -106,6 +106,8 @@ class ExportExcel : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (HasFailure() && !Excel_LastFailure().empty())
+            ADD_FAILURE() << "The spreadsheet application's last failure: " << Excel_LastFailure();
         for (int* handle : {&ExcelRangeHandle, &ExcelWorksheetHandle, &ExcelSheetsHandle,
                             &ExcelWorkbookHandle, &ExcelWorkbooksHandle}) {
             ClearObjHandle(handle);
@@ -244,8 +246,11 @@ TEST_F(ExportExcel, ExportWritesTheHeaderAndOneRowPerReadingThenProposesTheNextN
     // The file holds the sheet: LibreOffice reads it back.
     const fs::path fichier = fs::path(exports_) / "kavlor01.xls";
     EXPECT_EQ(lire(fichier).substr(0, 8), kOle2);
+    // LibreOffice's temporary files go with the test's folder.
+    fs::create_directories(repertoire_ / "tmp");
     const std::string commande =
-        "timeout 120 soffice --headless --norestore -env:UserInstallation=file://" +
+        "TMPDIR=" + (repertoire_ / "tmp").string() +
+        " timeout 120 soffice --headless --norestore -env:UserInstallation=file://" +
         (repertoire_ / "profil").string() +
         " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
         (repertoire_ / "csv").string() + " " + fichier.string() + " >/dev/null 2>&1";

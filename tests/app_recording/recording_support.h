@@ -22,12 +22,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace recording_test {
 
@@ -88,11 +92,15 @@ class RecordingTest : public ::testing::Test {
         Acq.etat = 2;
         val = 30000;
         ptx = static_cast<int*>(std::calloc(NB_POINTS, sizeof(int)));
+        // The test's files go to a folder of its own (a parameterised test's name holds '/').
+        std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(nom.begin(), nom.end(), '/', '-');
+        dossier_ = std::filesystem::temp_directory_path() /
+                   ("kavlor-recording-" + std::to_string(::getpid()) + "-" + nom);
+        std::filesystem::remove_all(dossier_);
+        std::filesystem::create_directories(dossier_);
         // Quit updates the settings file: one of the test's own.
-        const std::string ini = ::testing::TempDir() + "recording-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                ".ini";
-        rep_ini = ini;
+        rep_ini = (dossier_ / "kavlor.ini").string();
         for (VoieMesure& m : Mesure)
             m.fenetre1 = m.fenetre2 = m.trace1 = m.trace2 = -1;
     }
@@ -106,6 +114,7 @@ class RecordingTest : public ::testing::Test {
         std::free(ope);
         ope = nullptr;
         SetLocalTimeForTesting({});
+        std::filesystem::remove_all(dossier_);
     }
 
     // A graph window as Ouvrir_graphe leaves it: scroll bar at 0, page 150, factor 1.
@@ -190,6 +199,7 @@ class RecordingTest : public ::testing::Test {
     // Every popup is answered from here: one that a test does not expect fails it.
     ScriptedPopups popups;
     std::unique_ptr<kv517sim::Kv517Sim> sims_[NB_VOIES];
+    std::filesystem::path dossier_; // the test's files
 };
 
 } // namespace recording_test

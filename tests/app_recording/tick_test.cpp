@@ -312,9 +312,7 @@ TEST_F(TickTest, AValueTextLongerThanSixIsKeptWholeInTheTableTheLcdAndTheSavedFi
     EXPECT_DOUBLE_EQ(point[0][1], 1234.0);
     EXPECT_EQ(ligne(1).substr(26), "1234.00    5.000   ");
 
-    const std::string chemin = ::testing::TempDir() + "recording-long-value.dat";
-    std::remove(chemin.c_str());
-    std::remove((::testing::TempDir() + "recording-long-value.cfg").c_str());
+    const std::string chemin = (dossier_ / "long-value.dat").string();
     popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, chemin);
     Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, principale);
     std::FILE* fichier = std::fopen(chemin.c_str(), "rb");
@@ -347,9 +345,7 @@ TEST_F(TickTest, LongValueTextsOpenAgainIntoTheirOwnDisplays) {
     ASSERT_EQ(ligne(0).substr(26), "1214.00    51.00   1224.00    52.00   "
                                    "1234.00    53.00   1244.00    54.00   ");
 
-    const std::string base = ::testing::TempDir() + "recording-long-values";
-    std::remove((base + ".dat").c_str());
-    std::remove((base + ".cfg").c_str());
+    const std::string base = (dossier_ / "long-values").string();
     popups.Expect(PopupKind::FileSelect, FILE_SELECT_NEW, base + ".dat");
     Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, principale);
     for (int d = 0; d < NB_AFFICHAGES; ++d)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,9 +56,11 @@ struct ChoixVoie {
 class SetupTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // One folder, also for a parameterised test, whose name holds '/'.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         directory_ = std::filesystem::temp_directory_path() /
-                     ("kavlor-setup-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                     ("kavlor-setup-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(directory_);
         std::filesystem::create_directories(directory_);
         reinitialiser_etat();

@@ -1,8 +1,10 @@
 // The real program under Xvfb at its first start (main window 580 x 350, as the default
 // settings give it), in each of the five languages: File > Run through the Communication and
 // Type-of-measurement dialogs with two simulated instruments, then a picture of the main
-// window once the first readings are shown. The pictures stay in the build tree's screenshot
-// folder for a reviewer; the test checks that the windows are drawn.
+// window once the first readings are shown. The pictures are for a reviewer (the build tree's
+// screenshot folder): the test checks the session that leads to them and the window's size.
+// What that window draws (values whole, labels apart) is checked on the drawn widgets
+// themselves, in-process, by main_window_render_test.cpp.
 #include "../support/first_start_settings.h"
 #include "../support/real_program.h"
 #include "../support/xdotool.h"
@@ -138,23 +140,11 @@ TEST_P(PremierDemarrage, ShowsTheFirstReadingsOfTwoChannels) {
     const fs::path dossier_images = KAVLOR_SCREENSHOTS;
     fs::create_directories(dossier_images);
     const fs::path chemin = dossier_images / ("first_start_" + std::string(langue.nom) + ".png");
-    image.save(QString::fromStdString(chemin.string()));
+    EXPECT_TRUE(image.save(QString::fromStdString(chemin.string()))) << chemin;
 
     // 580 x 350 of client area, with the menu bar above it.
     EXPECT_GE(image.width(), 580);
     EXPECT_GE(image.height(), 350);
-    int vert = 0, gris = 0, noir = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (pixel == qRgb(0x00, 0xFF, 0x00)) ++vert; // the LCD view's texts
-            if (pixel == qRgb(0xC0, 0xC0, 0xC0)) ++gris; // the graphs' plot areas
-            if (pixel == qRgb(0x00, 0x00, 0x00)) ++noir; // the LCD view, axis labels
-        }
-    const int aire = image.width() * image.height();
-    EXPECT_GT(vert, 80) << "the LCD view's texts, picture in " << chemin;
-    EXPECT_GT(gris, aire / 8) << "the graphs";
-    EXPECT_GT(noir, aire / 50) << "the LCD view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PremierDemarrage, ::testing::ValuesIn(kLangues),

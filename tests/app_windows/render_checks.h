@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QStyleOptionComboBox>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,14 @@ struct Findings : std::vector<std::string> {
     }
 };
 
+// Where a picture goes: the panels' folder, one of its own for each font setting that the
+// tests run under (FONTCONFIG_FILE, see tests/fonts), which run at the same time.
 inline std::string screenshot_path(const std::string& name) {
-    QDir().mkpath(KAVLOR_SCREENSHOTS "/panels");
-    return KAVLOR_SCREENSHOTS "/panels/" + name + ".png";
+    QString folder = KAVLOR_SCREENSHOTS "/panels";
+    if (const char* fonts = std::getenv("FONTCONFIG_FILE"); fonts && *fonts)
+        folder += "/" + QFileInfo(QString::fromLocal8Bit(fonts)).completeBaseName();
+    QDir().mkpath(folder);
+    return (folder + "/" + QString::fromStdString(name) + ".png").toStdString();
 }
 
 inline std::string describe(const QWidget* widget) {

@@ -4,6 +4,7 @@
 // another. The pictures stay in the build tree's screenshot folder.
 #include "callbacks.h"
 #include "../support/app_state.h"
+#include "fenetre.h"
 #include "kavlor.h"
 #include "langue.h"
 #include "render_checks.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,7 +31,19 @@ namespace {
 
 using render_checks::Findings;
 
-// The translator the program runs when it opens each dialog.
+// The data table's header comes from the program, not from the resource file: as the main
+// window's first start writes it for two channels, CH1 with a second display.
+void entete_donnees() {
+    Mesure[0].port = 1;
+    Mesure[0].fonction1 = 6; // V DC
+    Mesure[0].fonction2 = 1; // Hz
+    Mesure[1].port = 2;
+    Mesure[1].fonction1 = 2; // A DC
+    SetCtrlAttribute(Fen_princ[PANEL_DONNEES], DONNEES_LISTE, ATTR_LABEL_TEXT,
+                     en_tete_donnees().texte);
+}
+
+// The translator the program runs when it opens each dialog (the data table: its header).
 const std::map<int, void (*)()> kTraducteurs = {{PANEL_ALARME, traduc_alarme},
                                                 {PANEL_COULEURS, traduc_couleur},
                                                 {PANEL_COMMUNICATION, traduc_connexion},
@@ -42,7 +56,8 @@ const std::map<int, void (*)()> kTraducteurs = {{PANEL_ALARME, traduc_alarme},
                                                 {PANEL_TEXTE, traduc_inserertexte},
                                                 {PANEL_IMPRESSION, traduc_print},
                                                 {PANEL_TRI, traduc_tri},
-                                                {PANEL_WEB, Traduc_WEB}};
+                                                {PANEL_WEB, Traduc_WEB},
+                                                {PANEL_DONNEES, entete_donnees}};
 
 const char* const kLangues[NB_LANGUES] = {"french", "english", "german", "spanish", "italian"};
 
@@ -100,6 +115,15 @@ TEST_P(RenduDesPanneaux, EveryTextShowsWholeAndNoControlLiesOverAnother) {
             // under the graph, on purpose: what they draw is checked on the main window.
             p.id == PANEL_GRAPHE);
         EXPECT_TRUE(trouve.empty()) << trouve.text();
+        if (p.id == PANEL_DONNEES) {
+            // The header drawn is the program's, in the language under test.
+            const QString entete = QString::fromUtf8(en_tete_donnees().texte);
+            bool dessine = false;
+            for (const QLabel* label : PanelWidget(panel)->findChildren<QLabel*>())
+                dessine = dessine || (label->isVisible() && label->text() == entete);
+            EXPECT_TRUE(dessine) << entete.toStdString();
+            EXPECT_TRUE(entete.contains(QString::fromUtf8(date[langue]))) << entete.toStdString();
+        }
         fermer(p, panel);
     }
 }

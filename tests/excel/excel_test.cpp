@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ class ExcelTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (HasFailure() && !Excel_LastFailure().empty())
+            ADD_FAILURE() << "The spreadsheet application's last failure: " << Excel_LastFailure();
         if (app_ != 0) {
             Excel_AppQuit(app_);
             CA_DiscardObjHandle(app_);
@@ -101,8 +104,11 @@ class ExcelTest : public ::testing::Test {
     // The first sheet of a saved workbook as UTF-8 CSV lines, read back by LibreOffice.
     std::vector<std::string> as_csv(const fs::path& workbook) {
         const fs::path out = directory_ / "csv";
+        // LibreOffice's temporary files go with the test's folder.
+        fs::create_directories(directory_ / "tmp");
         const std::string command =
-            "timeout 120 soffice --headless --norestore -env:UserInstallation=file://" +
+            "TMPDIR=" + (directory_ / "tmp").string() +
+            " timeout 120 soffice --headless --norestore -env:UserInstallation=file://" +
             (directory_ / "profile").string() +
             " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + out.string() +
             " " + workbook.string() + " >/dev/null 2>&1";
@@ -124,25 +130,174 @@ class ExcelTest : public ::testing::Test {
     int range_ = 0;
 };
 
-TEST(ExcelLaunch, WithoutLibreOfficeTheApplicationDoesNotStart) {
-    int app = 0;
+// A LibreOffice of the test's own on PATH: a shell script that notes each run in a log and
+// ends its first start well; `convert` is the script's part for a conversion, which knows the
+// number of conversions so far ($runs), the output folder ($out) and the file's name ($name).
+// TMPDIR is a folder of the test's own too, to see what a run leaves in it.
+class FakeOffice : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        directory_ = fs::temp_directory_path() /
+                     ("kavlor-excel-fake-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory_);
+        fs::create_directories(directory_ / "bin");
+        fs::create_directories(directory_ / "tmp");
+        fs::create_directories(directory_ / "out");
+        path_.emplace("PATH", (directory_ / "bin").string() + ":/usr/bin:/bin");
+        tmpdir_.emplace("TMPDIR", (directory_ / "tmp").string());
+    }
+
+    void TearDown() override {
+        if (app_ != 0) {
+            Excel_AppQuit(app_);
+            CA_DiscardObjHandle(app_);
+        }
+        tmpdir_.reset();
+        path_.reset();
+        fs::remove_all(directory_);
+    }
+
+    void install(const std::string& start, const std::string& convert) {
+        const fs::path script = directory_ / "bin" / "soffice";
+        write_text(script, "#!/bin/sh\n"
+                           "echo \"$*\" >> " +
+                               (directory_ / "log").string() +
+                               "\n"
+                               "case \"$*\" in *--terminate_after_init*) " +
+                               start +
+                               ";; esac\n"
+                               "runs=$(grep -c -- --convert-to " +
+                               (directory_ / "log").string() +
+                               ")\n"
+                               "while [ $# -gt 0 ]; do\n"
+                               "  if [ \"$1\" = --outdir ]; then out=\"$2\"; shift; fi\n"
+                               "  source=\"$1\"; shift\n"
+                               "done\n"
+                               "name=$(basename \"$source\" .xlsx)\n" +
+                               convert + "\n");
+        fs::permissions(script, fs::perms::owner_all);
+    }
+
+    // Runs of LibreOffice so far: starts and conversions.
+    int runs(const std::string& kind) {
+        std::istringstream lines(read_bytes(directory_ / "log"));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line.find(kind) != std::string::npos;
+        return count;
+    }
+
+    // A workbook of the application with one cell set, saved under `name` in out/.
+    int save(const std::string& name) {
+        int books = 0;
+        int book = 0;
+        int sheets = 0;
+        int sheet = 0;
+        int range = 0;
+        EXPECT_EQ(Excel_GetProperty(app_, EXCEL_PROPERTY_WORKBOOKS, &books), EXCEL_OK);
+        EXPECT_EQ(Excel_WorkbooksOpen(books, KAVLOR_TEMPLATE, &book), EXCEL_OK);
+        EXPECT_EQ(Excel_GetProperty(book, EXCEL_PROPERTY_SHEETS, &sheets), EXCEL_OK);
+        EXPECT_EQ(Excel_SheetsItem(sheets, CA_VariantInt(1), &sheet), EXCEL_OK);
+        EXPECT_EQ(Excel_WorksheetRange(sheet, text("A1"), CA_DefaultValueVariant(), &range),
+                  EXCEL_OK);
+        EXPECT_EQ(Excel_RangeSetItem(range, CA_VariantInt(1), CA_VariantInt(1), text("x")),
+                  EXCEL_OK);
+        return Excel_WorkbookSaveAs(book, text((directory_ / "out" / name).c_str()), 1);
+    }
+
+    std::vector<std::string> left_in_tmpdir() {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(directory_ / "tmp"))
+            left.push_back(entry.path().filename().string());
+        return left;
+    }
+
+    fs::path directory_;
+    std::optional<ScopedEnv> path_;
+    std::optional<ScopedEnv> tmpdir_;
+    int app_ = 0;
+};
+
+TEST_F(FakeOffice, WithoutLibreOfficeOrWhenItFailsToStartTheApplicationDoesNotStart) {
     {
         ScopedEnv path("PATH", "/nonexistent");
-        EXPECT_EQ(Excel_NewApp(nullptr, 1, 0, 0, &app), EXCEL_ERR_LAUNCH);
+        EXPECT_EQ(Excel_NewApp(nullptr, 1, 0, 0, &app_), EXCEL_ERR_LAUNCH);
+        EXPECT_EQ(Excel_LastFailure(), "LibreOffice (soffice) is not on PATH");
     }
-    // A LibreOffice that fails to start.
-    const fs::path bin =
-        fs::temp_directory_path() / ("kavlor-excel-bin-" + std::to_string(getpid()));
-    fs::create_directories(bin);
-    write_text(bin / "soffice", "#!/bin/sh\nexit 1\n");
-    fs::permissions(bin / "soffice", fs::perms::owner_all);
-    {
-        ScopedEnv path("PATH", bin.string());
-        EXPECT_EQ(Excel_NewApp(nullptr, 1, 0, 0, &app), EXCEL_ERR_LAUNCH);
+    // The first start is tried once more on a new profile, then its failure is told.
+    install("echo 'cannot make the profile' >&2; exit 1", "exit 0");
+    EXPECT_EQ(Excel_NewApp(nullptr, 1, 0, 0, &app_), EXCEL_ERR_LAUNCH);
+    EXPECT_EQ(runs("--terminate_after_init"), 2);
+    EXPECT_NE(Excel_LastFailure().find("exited with status 1"), std::string::npos)
+        << Excel_LastFailure();
+    EXPECT_NE(Excel_LastFailure().find("cannot make the profile"), std::string::npos)
+        << Excel_LastFailure();
+    EXPECT_EQ(app_, 0);
+    EXPECT_EQ(left_in_tmpdir(), std::vector<std::string>{});
+    EXPECT_EQ(Excel_NewApp("remote-host", 1, 0, 0, &app_), EXCEL_ERR_INVALID_ARGUMENT);
+}
+
+TEST_F(FakeOffice, AConversionIsTriedOnceMoreWhenItFailsFirstOrWritesNothing) {
+    struct Case {
+        const char* what;
+        const char* convert;
+        int result;
+        int conversions;
+        const char* detail; // in the failure's detail
+        int later;          // conversions of a second save that fails too
+    };
+    const Case cases[] = {
+        {"ends well without a file once",
+         "[ $runs -ge 2 ] && printf converted > \"$out/$name.xls\"; exit 0", EXCEL_OK, 2, "", 0},
+        {"fails on the profile's first conversion",
+         "[ $runs -ge 2 ] && { printf converted > \"$out/$name.xls\"; exit 0; }; exit 81", EXCEL_OK,
+         2, "", 0},
+        {"is killed on the profile's first conversion",
+         "[ $runs -ge 2 ] && { printf converted > \"$out/$name.xls\"; exit 0; }; kill -9 $$",
+         EXCEL_OK, 2, "", 0},
+        {"always fails", "echo 'Error: source file could not be loaded' >&2; exit 1",
+         EXCEL_ERR_SAVE, 2,
+         "exited with status 1; it printed:\nError: source file could not be loaded", 1},
+        {"never writes the file", "echo 'convert done'; exit 0", EXCEL_ERR_SAVE, 2,
+         "exited with status 0; it printed:\nconvert done (no converted file)", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(directory_ / "log");
+        install("exit 0", c.convert);
+        ASSERT_EQ(Excel_NewApp(nullptr, 1, 0, 0, &app_), EXCEL_OK);
+        EXPECT_EQ(save("sheet.xls"), c.result);
+        EXPECT_EQ(runs("--convert-to"), c.conversions);
+        if (c.result == EXCEL_OK) {
+            EXPECT_EQ(read_bytes(directory_ / "out" / "sheet.xls"), "converted");
+        } else {
+            EXPECT_FALSE(fs::exists(directory_ / "out" / "sheet.xls"));
+            EXPECT_NE(Excel_LastFailure().find(c.detail), std::string::npos) << Excel_LastFailure();
+            // A failure after the profile's first conversion is tried again only when
+            // LibreOffice ended well without the file.
+            EXPECT_EQ(save("again.ods"), EXCEL_ERR_SAVE);
+            EXPECT_EQ(runs("--convert-to"), c.conversions + c.later);
+        }
+        EXPECT_EQ(Excel_AppQuit(app_), EXCEL_OK);
+        CA_DiscardObjHandle(app_);
+        app_ = 0;
+        EXPECT_EQ(left_in_tmpdir(), std::vector<std::string>{});
+        fs::remove_all(directory_ / "out");
+        fs::create_directories(directory_ / "out");
     }
-    fs::remove_all(bin);
-    EXPECT_EQ(app, 0);
-    EXPECT_EQ(Excel_NewApp("remote-host", 1, 0, 0, &app), EXCEL_ERR_INVALID_ARGUMENT);
+}
+
+// The real LibreOffice leaves nothing in the temporary directory: neither the application's
+// profile nor its own temporary folders.
+TEST_F(FakeOffice, AnExportWithLibreOfficeLeavesNothingInTheTemporaryDirectory) {
+    if (!soffice_installed()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    path_.reset();
+    ASSERT_EQ(Excel_NewApp(nullptr, 1, 0, 0, &app_), EXCEL_OK) << Excel_LastFailure();
+    EXPECT_EQ(save("sheet.ods"), EXCEL_OK) << Excel_LastFailure();
+    EXPECT_EQ(read_bytes(directory_ / "out" / "sheet.ods").substr(0, 2), "PK");
+    EXPECT_EQ(Excel_AppQuit(app_), EXCEL_OK);
+    EXPECT_EQ(left_in_tmpdir(), std::vector<std::string>{});
 }
 
 TEST_F(ExcelTest, TemplatesAreCheckedWhole) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QTemporaryDir>
@@ -498,7 +499,12 @@ TEST_F(Controls, TheDataTableHoldsThirtyThousandLinesInAFixedPitchFont) {
     EXPECT_EQ(value, 29999);
     GetLabelFromIndex(data, 2, 12345, line);
     EXPECT_STREQ(line, "12345  17/12/2026  10:00:00   6172.500");
-    EXPECT_TRUE(QFontInfo(ControlWidget(data, 2)->font()).fixedPitch());
+    // Every character of a line and of the header takes one advance (measured: Qt does not
+    // report every monospace font as fixed-pitch).
+    const QFontMetrics metrics(ControlWidget(data, 2)->font());
+    for (const QChar c : QString::fromUtf8("12345  17/12/2026  10:00:00   6172.500 N° CH1(µF) cos"))
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('0')))
+            << QString(c).toStdString();
     EXPECT_TRUE(EventLog().empty());
     // The header is the list's label, in the list's font.
     SetCtrlAttribute(data, 2, ATTR_LABEL_TEXT, "N°    Date");
@@ -895,6 +901,23 @@ TEST_F(Controls, CheckBoxesAndTextMessagesDrawTheirWholeText) {
             SetCtrlVal(panel, message, "");
             SetCtrlVal(panel, message, line);
             EXPECT_EQ(text->font().pointSizeF() == 18.0, fits) << "width " << width;
+        }
+    }
+    // And at the edge of the height, at sizes where some fonts lay a line out a pixel higher
+    // than their rounded height (Noto Sans at 11, 13 and 16 points).
+    SetCtrlAttribute(panel, message, ATTR_WIDTH, 300);
+    for (const int points : {9, 11, 13, 16}) {
+        SCOPED_TRACE(points);
+        SetCtrlAttribute(panel, message, ATTR_TEXT_POINT_SIZE, points);
+        QFont font = text->font();
+        font.setPointSizeF(points);
+        const int frame = 2 * text->frameWidth() + 2 * text->margin();
+        const int exact = QFontMetrics(font).size(0, "CH1").height() + frame;
+        for (const auto& [height, fits] : {std::pair{exact, true}, std::pair{exact - 1, false}}) {
+            SetCtrlAttribute(panel, message, ATTR_HEIGHT, height);
+            SetCtrlVal(panel, message, "");
+            SetCtrlVal(panel, message, "CH1");
+            EXPECT_EQ(text->font().pointSizeF() == points, fits) << "height " << height;
         }
     }
 }

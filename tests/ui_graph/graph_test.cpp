@@ -372,43 +372,60 @@ TEST_F(GraphWidgetTest, CustomLabelsReplaceTheNumbers) {
                  graph.xAxis->tickVectorLabels().size() == 2);
 }
 
-TEST_F(GraphWidgetTest, TimeLabelsOfANarrowGraphShrinkUntilTheyDoNotOverlap) {
+TEST_F(GraphWidgetTest, TimeLabelsOfANarrowGraphShowWholeAndApart) {
     graph.setScaling(VAL_XAXIS, VAL_MANUAL, 0, 150);
     const std::vector<std::pair<double, QString>> labels = {
         {0, "00:00:00"}, {37, "00:00:37"}, {75, "00:01:15"}, {112, "00:01:52"}, {150, "00:02:30"}};
     for (const auto& [value, text] : labels)
         graph.insertAxisItem(VAL_XAXIS, -1, text, value);
-    const auto labelsOverlap = [&] {
-        const QFontMetrics metrics(graph.xAxis->tickLabelFont());
-        for (std::size_t k = 1; k < labels.size(); ++k) {
-            const double gap = graph.xAxis->coordToPixel(labels[k].first) -
-                               graph.xAxis->coordToPixel(labels[k - 1].first);
-            const double halves = (metrics.horizontalAdvance(labels[k].second) +
-                                   metrics.horizontalAdvance(labels[k - 1].second)) /
-                                  2.0;
-            if (halves > gap) return true;
+    QStringList all;
+    for (const auto& label : labels)
+        all << label.second;
+
+    // What the axis draws, whatever the font: a box per line of each label, centred on its
+    // tick; every box inside the graph, no box over another, at a legible size. Returns the
+    // lines drawn.
+    const auto drawnWholeAndApart = [&](int width) {
+        graph.resize(width, 300);
+        graph.setViewport(graph.rect()); // a hidden widget gets no resize event
+        graph.replot();
+        const QFont font = graph.xAxis->tickLabelFont();
+        EXPECT_GE(font.pointSizeF(), 7.0) << width;
+        const QFontMetrics metrics(font);
+        const QVector<double> ticks = graph.xAxis->tickVector();
+        const QVector<QString> texts = graph.xAxis->tickVectorLabels();
+        QStringList drawn;
+        std::vector<QRectF> boxes;
+        for (int i = 0; i < ticks.size() && i < texts.size(); ++i) {
+            const QStringList lines = texts[i].split('\n');
+            for (int line = 0; line < lines.size(); ++line) {
+                if (lines[line].isEmpty()) continue;
+                const double advance = metrics.horizontalAdvance(lines[line]);
+                boxes.emplace_back(graph.xAxis->coordToPixel(ticks[i]) - advance / 2,
+                                   line * metrics.lineSpacing(), advance, metrics.height());
+                drawn << lines[line];
+            }
         }
-        return false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_GE(boxes[i].left(), 0.0) << width << " " << drawn[i].toStdString();
+            EXPECT_LE(boxes[i].right(), width) << width << " " << drawn[i].toStdString();
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].intersects(boxes[j]))
+                    << width << ": " << drawn[i].toStdString() << " and " << drawn[j].toStdString();
+        }
+        return drawn;
     };
 
-    graph.replot();
-    const double widePoints = graph.xAxis->tickLabelFont().pointSizeF();
-    EXPECT_EQ(widePoints, graph.font().pointSizeF()) << "a wide graph keeps its font";
-    EXPECT_FALSE(labelsOverlap());
-
-    // A hidden widget gets no resize event: the graph is told its new size directly.
-    for (int width : {300, 260}) {
-        graph.resize(width, 300);
-        graph.setViewport(graph.rect());
-        graph.replot();
-        EXPECT_LT(graph.xAxis->tickLabelFont().pointSizeF(), widePoints) << width;
-        EXPECT_FALSE(labelsOverlap()) << width;
-    }
-
-    graph.resize(400, 300);
-    graph.setViewport(graph.rect());
-    graph.replot();
-    EXPECT_EQ(graph.xAxis->tickLabelFont().pointSizeF(), widePoints) << "and gets it back";
+    EXPECT_EQ(drawnWholeAndApart(400), all);
+    EXPECT_EQ(graph.xAxis->tickLabelFont().pointSizeF(), graph.font().pointSizeF())
+        << "a wide graph keeps its font";
+    for (int width : {300, 260})
+        EXPECT_EQ(drawnWholeAndApart(width), all) << width;
+    // Narrower still, labels may be left out, never cut or piled.
+    EXPECT_FALSE(drawnWholeAndApart(180).isEmpty());
+    EXPECT_EQ(drawnWholeAndApart(400), all);
+    EXPECT_EQ(graph.xAxis->tickLabelFont().pointSizeF(), graph.font().pointSizeF())
+        << "and gets it back";
 }
 
 TEST_F(GraphWidgetTest, LabelFormatOfTheYAxis) {
