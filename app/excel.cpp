@@ -11,6 +11,7 @@
 #include "ui.h"
 #include "utility.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -61,6 +62,14 @@ void etat_panneau(int panel, int lance) {
     SetCtrlAttribute(panel, EXPORT_EXPORTER, ATTR_DIMMED, lance ? 0 : 1);
 }
 
+// The message says that the spreadsheet application failed; why it failed (its exit status and
+// its own output) goes to the program's error output, for whoever looks into it.
+void erreur_excel(int code) {
+    if (!Excel_LastFailure().empty())
+        std::fprintf(stderr, "kavlor: spreadsheet application: %s\n", Excel_LastFailure().c_str());
+    Popup_erreur(code);
+}
+
 void proposer_nom(int panel) {
     Fmt(Excel.nom_feuille, "%s<kavlor%i[w2p0].xls", Excel.compteur + 1);
     SetCtrlVal(panel, EXPORT_NOM, Excel.nom_feuille);
@@ -75,7 +84,7 @@ void demarrer_excel(int panel) {
     SetDir(GetProjectDir());
 
     if (Excel_NewApp(nullptr, 1, 0, 0, &ExcelAppHandle) != 0) {
-        Popup_erreur(9);
+        erreur_excel(9);
         return;
     }
     Excel_SetProperty(ExcelAppHandle, EXCEL_PROPERTY_VISIBLE, CA_VariantBool(true));
@@ -201,7 +210,7 @@ void exporter_feuille(int panel) {
     // A sheet that was not written is not announced as ready, and its name stays proposed.
     if (sauve != 0) {
         SetCtrlVal(panel, EXPORT_MESSAGE, "");
-        Popup_erreur(12);
+        erreur_excel(12);
         return;
     }
     SetCtrlVal(panel, EXPORT_MESSAGE, messag_fin[langue]);

@@ -121,9 +121,17 @@ class CloseButton : public QToolButton {
         QStylePainter painter(this);
         QStyleOptionToolButton option;
         initStyleOption(&option);
-        if (const Panel* panel = FindPanel(handle_))
-            option.palette.setColor(QPalette::ButtonText, ToQColor(panel->titleColor));
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        // The cross is drawn with lines: a character would show nothing in a font without it.
+        const Panel* panel = FindPanel(handle_);
+        if (!panel) return;
+        const qreal side = std::min(width(), height());
+        const QRectF cross(QPointF(width() - side, height() - side) / 2 + QPointF(side, side) * 0.3,
+                           QSizeF(side, side) * 0.4);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ToQColor(panel->titleColor), std::max(1.5, side / 10)));
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
     }
 
   private:
@@ -135,7 +143,6 @@ class TitleBar : public QWidget {
   public:
     TitleBar(int handle, QWidget* frame) : QWidget(frame), handle_(handle) {
         close_ = new CloseButton(handle, this);
-        close_->setText(QString::fromUtf8("\u2715"));
         close_->setAutoRaise(true);
         close_->setFocusPolicy(Qt::NoFocus);
         QObject::connect(close_, &QToolButton::clicked, this, [this] {
