@@ -138,12 +138,13 @@ void alarme(int w, double v) {
     if (f.mode_alarme >= 10 && v > f.alarme_haute) CVI_Beep();
 }
 
-// Display d plotted again from all n + 1 readings in its window.
+// Display d plotted again from all n + 1 readings in its window. Its old plot holds the first n,
+// which the graph keeps.
 void tracer_affichage(int d, int w, int* trace, int couleur, int n) {
     if (!fenetre_graphe(w)) return;
     const int panel = Info[w].panel;
     if (*trace > 0) DeleteGraphPlot(panel, GRAPHE_COURBES, *trace);
-    *trace = PlotXY(panel, GRAPHE_COURBES, ptx, point[d], n + 1, couleur);
+    *trace = PlotXYAgain(panel, GRAPHE_COURBES, *trace, ptx, point[d], n + 1, couleur);
     elargir_si_depasse(w);
     alarme(w, point[d][n]);
 }
@@ -171,7 +172,8 @@ void recalculer_courbes(int n) {
             continue;
         }
         calculer_courbe(k, a, b, nb);
-        c.trace = PlotXY(panel, GRAPHE_COURBES, ptx, ope, nb, color[2]);
+        // Its first n points are those of its old plot.
+        c.trace = PlotXYAgain(panel, GRAPHE_COURBES, c.trace, ptx, ope, nb, color[2]);
         elargir_si_depasse(c.index_fenetre);
     }
 }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -108,6 +107,12 @@ class LabelTicker : public QCPAxisTickerText {
     QMap<double, QString> shown_;
 };
 
+// The same point bit for bit (a NaN value is the same NaN, 0 and -0 differ).
+bool SamePoint(const QCPGraphData& point, double key, double value) {
+    return std::memcmp(&point.key, &key, sizeof key) == 0 &&
+           std::memcmp(&point.value, &value, sizeof value) == 0;
+}
+
 QCPItemTracer::TracerStyle PointTracerStyle(int style) {
     switch (style) {
     case VAL_EMPTY_SQUARE:
@@ -119,144 +124,7 @@ QCPItemTracer::TracerStyle PointTracerStyle(int style) {
     }
 }
 
-// How many leading entries of a and b (count of each) are the same bit for bit: memcmp over
-// blocks, then the block of the first difference entry by entry.
-template <typename T> int SameLeading(const T* a, const T* b, int count) {
-    constexpr int kBlock = 2048;
-    int i = 0;
-    while (i < count) {
-        const int n = std::min(kBlock, count - i);
-        if (std::memcmp(a + i, b + i, std::size_t(n) * sizeof(T)) != 0) break;
-        i += n;
-    }
-    while (i < count && std::memcmp(a + i, b + i, sizeof(T)) == 0)
-        ++i;
-    return i;
-}
-
-// The x of curves, shared: the curves of every graph are mostly plotted over the same x array.
-// Entries are only ever appended, so a curve whose keys are the first n entries of a log keeps
-// them while other curves lengthen it.
-template <typename X> using KeyLog = std::vector<X>;
-
-// The log the last curve over x of type X was plotted with, the first one the next tries.
-template <typename X> QSharedPointer<KeyLog<X>> gLatestKeys;
-
 } // namespace
-
-// The points of a curve over increasing x. The points of a deleted curve are kept for the next
-// curve of the graph, which writes over them in place: the reading tick plots every curve again
-// from all its readings, with one more each time. The points are mirrored compactly (their x
-// in a shared log, their values in an array of their own) so that the points that stay the
-// same are found reading half as much memory as the points take, and are not written again.
-// Only fill() writes the points.
-class SortedPoints : public QCPGraphDataContainer {
-  public:
-    qsizetype capacity() const { return mData.capacity(); }
-
-    // What one pass over the points finds: whether x ever decreases, and the range of the
-    // values (NaN values count for nothing; no value at all leaves lowest above highest).
-    struct Pass {
-        bool decreasing = false;
-        double lowest = std::numeric_limits<double>::infinity();
-        double highest = -std::numeric_limits<double>::infinity();
-    };
-
-    // Holds the count points (x[i], y[i]) from now on. The leading points held already bit for
-    // bit stay untouched; only the points from the first difference on are written.
-    template <typename X> Pass fill(const X* x, const double* y, int count) {
-        QSharedPointer<KeyLog<X>>& heldKeys = keysOf<X>();
-        const int held = mirrored(heldKeys.get()) ? int(mData.size()) : 0;
-        if (held == 0) {
-            mData.clear();
-            values_.clear();
-            held_ = Pass();
-        }
-        mPreallocSize = 0;
-        mPreallocIteration = 0;
-
-        QSharedPointer<KeyLog<X>> keys = keysFor(x, count);
-        int same = std::min(count, held);
-        if (same > 0 && keys != heldKeys) same = SameLeading(keys->data(), heldKeys->data(), same);
-        same = SameLeading(y, values_.data(), same);
-        keysInt_.reset();
-        keysReal_.reset();
-        heldKeys = keys;
-
-        Pass pass = same == held ? held_ : measured(same);
-        if (mData.capacity() < count)
-            mData.reserve(std::max<qsizetype>(count, mData.capacity() + mData.capacity() / 2));
-        values_.reserve(std::size_t(mData.capacity()));
-        mData.resize(count);
-        values_.resize(std::size_t(count));
-        QCPGraphData* points = mData.data();
-        double* values = values_.data();
-        const X* logged = keys->data();
-        double previous = same < count ? double(logged[same > 0 ? same - 1 : same]) : 0.0;
-        for (int i = same; i < count; ++i) {
-            const double key = double(logged[i]);
-            const double value = y[i];
-            points[i] = QCPGraphData(key, value);
-            values[i] = value;
-            pass.decreasing |= key < previous;
-            previous = key;
-            pass.lowest = value < pass.lowest ? value : pass.lowest;
-            pass.highest = value > pass.highest ? value : pass.highest;
-        }
-        held_ = pass;
-        storage_ = mData.constData();
-        return pass;
-    }
-
-  private:
-    template <typename X> QSharedPointer<KeyLog<X>>& keysOf() {
-        if constexpr (std::is_same_v<X, int>)
-            return keysInt_;
-        else
-            return keysReal_;
-    }
-
-    // Whether the mirror still stands for the points (nothing else changed them).
-    template <typename X> bool mirrored(const KeyLog<X>* keys) const {
-        return keys && mData.constData() == storage_ && mPreallocSize == 0 &&
-               values_.size() == std::size_t(mData.size()) &&
-               keys->size() >= std::size_t(mData.size());
-    }
-
-    // A log whose first count entries are x's: the latest one when x agrees with it (lengthened
-    // when x is longer), or a new one.
-    template <typename X> static QSharedPointer<KeyLog<X>> keysFor(const X* x, int count) {
-        QSharedPointer<KeyLog<X>> keys = gLatestKeys<X>;
-        const int logged = keys ? int(std::min<std::size_t>(keys->size(), std::size_t(count))) : 0;
-        if (!keys || SameLeading(x, keys->data(), logged) != logged) {
-            keys = QSharedPointer<KeyLog<X>>::create();
-            gLatestKeys<X> = keys;
-        }
-        if (std::size_t(count) > keys->size())
-            keys->insert(keys->end(), x + keys->size(), x + count);
-        return keys;
-    }
-
-    // The pass over the first count points held.
-    Pass measured(int count) const {
-        Pass pass;
-        const QCPGraphData* held = mData.constData();
-        for (int i = 0; i < count; ++i) {
-            pass.decreasing |= i > 0 && held[i].key < held[i - 1].key;
-            const double value = held[i].value;
-            pass.lowest = value < pass.lowest ? value : pass.lowest;
-            pass.highest = value > pass.highest ? value : pass.highest;
-        }
-        return pass;
-    }
-
-    // The points' x: the first entries of one of the logs.
-    QSharedPointer<KeyLog<int>> keysInt_;
-    QSharedPointer<KeyLog<double>> keysReal_;
-    std::vector<double> values_;            // the points' values
-    const QCPGraphData* storage_ = nullptr; // where fill() left the points
-    Pass held_;                             // the pass over every point held
-};
 
 GraphWidget::GraphWidget(QWidget* parent, const QJsonObject& definition) : QCustomPlot(parent) {
     setNoAntialiasingOnDrag(true);
@@ -331,41 +199,65 @@ void GraphWidget::controlAddress(int* panel, int* control) const {
 }
 
 int GraphWidget::addPlot(PlotKind kind, QCPAbstractPlottable* plottable, QCPItemText* text,
-                         int color, const Extent& extent, QSharedPointer<SortedPoints> points) {
+                         int color, const Extent& extent) {
     const int handle = ++gLastPlotHandle;
-    plots_.emplace(handle, Plot{kind, plottable, text, color, extent, std::move(points)});
+    plots_.emplace(handle, Plot{kind, plottable, text, color, extent});
     scheduleReplot();
     return handle;
-}
-
-QSharedPointer<SortedPoints> GraphWidget::takeSparePoints(int count) {
-    QSharedPointer<SortedPoints> points = std::move(sparePoints_);
-    // A spare far larger than the curve would hold memory for nothing.
-    if (points && points->capacity() > 4 * qsizetype(count) + 1024) points.reset();
-    return points ? points : QSharedPointer<SortedPoints>::create();
 }
 
 // Curves over increasing x (every recorded display) draw fastest as graphs, which only visit
 // the visible points. The points are written once, straight from the caller's arrays, while
 // the same pass checks the order of x and takes the value range; an x-y curve whose x turns
-// back keeps its points in the order given.
+// back keeps its points in the order given. A curve plotted again longer starts from the
+// points of the curve it replaces and reads only the points after them.
 template <typename X>
-int GraphWidget::plotPoints(const X* x, const double* y, int count, int color) {
+int GraphWidget::plotPoints(const X* x, const double* y, int count, int color, DeletedCurve start) {
     if (count < 0 || (count > 0 && (!x || !y))) return GRAPH_INVALID_ARGUMENT;
-    QSharedPointer<SortedPoints> points = takeSparePoints(count);
-    const SortedPoints::Pass pass = points->fill(x, y, count);
-    if (pass.decreasing) {
-        sparePoints_ = std::move(points);
-        return plotUnsorted(x, y, count, color);
+    QSharedPointer<QCPGraphDataContainer> points = std::move(start.points);
+    int held = points ? points->size() : 0;
+    // Points that are no longer the start of x and y (a longer curve, or another last point)
+    // are not kept.
+    if (held > count ||
+        (held > 0 && !SamePoint(*points->at(held - 1), double(x[held - 1]), y[held - 1]))) {
+        points.reset();
+        held = 0;
+    }
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    if (held > 0 && start.extent.hasValues) {
+        lowest = start.extent.values.lower;
+        highest = start.extent.values.upper;
+    }
+    double previous = held > 0 ? points->at(held - 1)->key : count > 0 ? double(x[0]) : 0.0;
+    bool decreasing = false;
+    QVector<QCPGraphData> added;
+    added.reserve(count - held);
+    for (int i = held; i < count; ++i) {
+        const double key = double(x[i]);
+        const double value = y[i];
+        added.append(QCPGraphData(key, value));
+        decreasing |= key < previous;
+        previous = key;
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    if (decreasing) return plotUnsorted(x, y, count, color);
+    if (!points || points->isEmpty()) {
+        points = QSharedPointer<QCPGraphDataContainer>::create();
+        points->set(added, true);
+    } else {
+        for (const QCPGraphData& point : std::as_const(added))
+            points->add(point);
     }
     auto* graph = addGraph();
     graph->setPen(QPen(ToColor(color), 0));
     graph->setData(points);
     Extent extent;
-    extent.hasValues = pass.lowest <= pass.highest;
-    extent.values = QCPRange(pass.lowest, pass.highest);
+    extent.hasValues = lowest <= highest;
+    extent.values = QCPRange(lowest, highest);
     extent.keys = points->keyRange(extent.hasKeys); // its first and last point
-    return addPlot(PlotKind::Curve, graph, nullptr, color, extent, std::move(points));
+    return addPlot(PlotKind::Curve, graph, nullptr, color, extent);
 }
 
 template <typename X>
@@ -396,6 +288,12 @@ int GraphWidget::plotXY(const int* x, const double* y, int count, int color) {
     return plotPoints(x, y, count, color);
 }
 
+int GraphWidget::plotXYAgain(int deleted, const int* x, const double* y, int count, int color) {
+    DeletedCurve start;
+    if (deleted > 0 && deleted == deleted_.handle) std::swap(start, deleted_);
+    return plotPoints(x, y, count, color, std::move(start));
+}
+
 int GraphWidget::plotLine(double x1, double y1, double x2, double y2, int color) {
     auto* line = new QCPCurve(xAxis, yAxis);
     line->setPen(QPen(ToColor(color), 0));
@@ -420,19 +318,22 @@ int GraphWidget::plotText(double x, double y, const QString& text, const QString
 }
 
 int GraphWidget::deletePlot(int plot) {
-    auto forget = [this](const Plot& entry) {
+    deleted_ = {};
+    auto forget = [this](int handle, const Plot& entry) {
+        // A curve over increasing x may come back longer (plotXYAgain).
+        if (auto* graph = qobject_cast<QCPGraph*>(entry.plottable.data()))
+            deleted_ = {handle, graph->data(), entry.extent};
         if (entry.plottable) removePlottable(entry.plottable);
         if (entry.text) removeItem(entry.text);
-        if (entry.points) sparePoints_ = entry.points;
     };
     if (plot == -1) {
         for (const auto& [handle, entry] : plots_)
-            forget(entry);
+            forget(handle, entry);
         plots_.clear();
     } else {
         auto found = plots_.find(plot);
         if (found == plots_.end()) return GRAPH_INVALID_PLOT;
-        forget(found->second);
+        forget(found->first, found->second);
         plots_.erase(found);
     }
     // A data cursor on a deleted curve stays where it stands but on no point.
@@ -1219,6 +1120,12 @@ int PlotXY(int panel, int control, const int* x, const double* y, int count, int
 
 int PlotXY(int panel, int control, const double* x, const double* y, int count, int color) {
     return OnGraph(panel, control, [&](GraphWidget& g) { return g.plotXY(x, y, count, color); });
+}
+
+int PlotXYAgain(int panel, int control, int deleted, const int* x, const double* y, int count,
+                int color) {
+    return OnGraph(panel, control,
+                   [&](GraphWidget& g) { return g.plotXYAgain(deleted, x, y, count, color); });
 }
 
 int PlotY(int panel, int control, const double* y, int count, int color) {

@@ -81,6 +81,14 @@ constexpr int kMaxGraphCursors = 3;
 // Returns the plot handle. count may be 0 (an empty curve that still has a handle).
 int PlotXY(int panel, int control, const int* x, const double* y, int count, int color);
 int PlotXY(int panel, int control, const double* x, const double* y, int count, int color);
+// The curve deleted last on this graph (by the latest DeleteGraphPlot, which named it or
+// deleted every plot), plotted again longer: the curve of count points (x[i], y[i]) exactly as
+// PlotXY plots it, for a caller whose x and y still start with the points of that curve. Those
+// points are kept as they stand and only the later ones are read: the reading tick plots each
+// curve again with one reading more. When deleted is not that curve, or held more points, or
+// its last point is no longer the same point of x and y, the curve is plotted from all points.
+int PlotXYAgain(int panel, int control, int deleted, const int* x, const double* y, int count,
+                int color);
 // A curve through (i, y[i]) for i in [0, count).
 int PlotY(int panel, int control, const double* y, int count, int color);
 // A straight line from (x1, y1) to (x2, y2).
@@ -127,8 +135,6 @@ int GetCursorAttribute(int panel, int control, int cursor, int attribute, int* v
 // Own keys of a "graph" control in the resource file (all optional): "cursors" (0 to 3,
 // default 1), "plotAreaColor" and "gridColor" (colours), "grid" (bool, default true).
 
-class SortedPoints; // the points of a curve over increasing x (graph.cpp)
-
 // The widget of a control of kind "graph". Public so that tests and the kits that build on
 // a graph (the scroll bar) can reach it; the application uses the functions above.
 class GraphWidget : public QCustomPlot {
@@ -143,6 +149,7 @@ class GraphWidget : public QCustomPlot {
 
     int plotXY(const double* x, const double* y, int count, int color);
     int plotXY(const int* x, const double* y, int count, int color);
+    int plotXYAgain(int deleted, const int* x, const double* y, int count, int color);
     int plotLine(double x1, double y1, double x2, double y2, int color);
     int plotText(double x, double y, const QString& text, const QString& font, int textColor,
                  int backColor);
@@ -215,7 +222,12 @@ class GraphWidget : public QCustomPlot {
         QPointer<QCPItemText> text;               // texts
         int color;
         Extent extent;
-        QSharedPointer<SortedPoints> points; // the data of a curve over increasing x
+    };
+    // A curve over increasing x, deleted by the latest deletePlot.
+    struct DeletedCurve {
+        int handle = 0;
+        QSharedPointer<QCPGraphDataContainer> points;
+        Extent extent;
     };
     struct Cursor {
         QCPItemTracer* cross = nullptr; // the two lines across the plot area
@@ -236,10 +248,10 @@ class GraphWidget : public QCustomPlot {
     };
 
     int addPlot(PlotKind kind, QCPAbstractPlottable* plottable, QCPItemText* text, int color,
-                const Extent& extent, QSharedPointer<SortedPoints> points = {});
-    template <typename X> int plotPoints(const X* x, const double* y, int count, int color);
+                const Extent& extent);
+    template <typename X>
+    int plotPoints(const X* x, const double* y, int count, int color, DeletedCurve start = {});
     template <typename X> int plotUnsorted(const X* x, const double* y, int count, int color);
-    QSharedPointer<SortedPoints> takeSparePoints(int count);
     static Extent extentOf(const QCPCurve& curve);
     QCPAxis* axisOf(int axis) const;
     AxisState* axisState(int axis);
@@ -262,8 +274,7 @@ class GraphWidget : public QCustomPlot {
     void scheduleReplot();
 
     std::map<int, Plot> plots_;
-    // The points of the last deleted curve, filled again by the next curve plotted.
-    QSharedPointer<SortedPoints> sparePoints_;
+    DeletedCurve deleted_;
     std::vector<Cursor> cursors_;
     int activeCursor_ = 1;
     int draggedCursor_ = 0;

@@ -295,6 +295,110 @@ TEST_F(GraphWidgetTest, CurvesPlottedAgainHoldWhatACurvePlottedOnceHolds) {
     }
 }
 
+// A curve plotted again longer from the curve deleted just before holds what a curve plotted
+// once from all the points holds, whether the deleted curve's points are kept (one reading
+// more, the same count, every plot deleted) or cannot be (its last point changed, fewer points,
+// x turning back, a curve that is no graph).
+TEST_F(GraphWidgetTest, CurvesPlottedAgainLongerHoldWhatACurvePlottedOnceHolds) {
+    graph.setScaling(VAL_XAXIS, VAL_AUTOSCALE, 0, 0);
+    graph.setScaling(VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0, 0);
+    static const auto growOne = +[](ReplotState& s) {
+        s.x.push_back(s.x.empty() ? 0 : s.x.back() + 1);
+        s.y.push_back(5.0 + std::sin(double(s.x.size())));
+    };
+    struct Step {
+        const char* name;
+        void (*change)(ReplotState&);
+        bool deleteAll = false;
+    };
+    const std::vector<Step> steps = {
+        {"one more", growOne},
+        {"one more again", growOne},
+        {"the same count again", [](ReplotState&) {}},
+        {"one more, every plot deleted", growOne, true},
+        {"the last value changed", [](ReplotState& s) { s.y.back() = 9.5; }},
+        {"the last value missing",
+         [](ReplotState& s) { s.y.back() = std::numeric_limits<double>::quiet_NaN(); }},
+        {"one more after a missing value", growOne},
+        {"the last value zero",
+         [](ReplotState& s) {
+             growOne(s);
+             s.y.back() = 0.0;
+         }},
+        {"zero of the other sign", [](ReplotState& s) { s.y.back() = -0.0; }},
+        {"a new lowest and highest value",
+         [](ReplotState& s) {
+             growOne(s);
+             s.y.back() = -40.0;
+             growOne(s);
+             s.y.back() = 40.0;
+         }},
+        {"x turning back",
+         [](ReplotState& s) {
+             s.x.push_back(s.x.back() - 5);
+             s.y.push_back(1.0);
+         }},
+        {"x in order again", [](ReplotState& s) { s.x.back() = s.x[s.x.size() - 2] + 1; }},
+        {"one more after x in order again", growOne},
+        {"fewer points",
+         [](ReplotState& s) {
+             s.x.resize(100);
+             s.y.resize(100);
+         }},
+        {"no point at all",
+         [](ReplotState& s) {
+             s.x.clear();
+             s.y.clear();
+         }},
+        {"the first reading", growOne},
+        {"the second reading", growOne},
+    };
+    ReplotState points;
+    for (int i = 0; i < 5000; ++i)
+        growOne(points);
+    points.y[40] = std::numeric_limits<double>::quiet_NaN();
+    int plot = graph.plotXY(points.x.data(), points.y.data(), int(points.x.size()), 0xFF0000);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(points);
+        ASSERT_EQ(graph.deletePlot(step.deleteAll ? -1 : plot), 0);
+        plot = graph.plotXYAgain(plot, points.x.data(), points.y.data(), int(points.x.size()),
+                                 0xFF0000);
+        ASSERT_GT(plot, 0);
+        ExpectSameCurve(graph, plot, points.x, points.y);
+        ASSERT_EQ(graph.plotCount(), 1);
+    }
+}
+
+// Only the curve deleted by the latest deletion lends its points: not one deleted before
+// another, nor one deleted before a deletion that failed.
+TEST_F(GraphWidgetTest, OnlyTheCurveDeletedLastIsPlottedAgainFromItsPoints) {
+    graph.setScaling(VAL_XAXIS, VAL_AUTOSCALE, 0, 0);
+    graph.setScaling(VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0, 0);
+    const std::vector<int> oldX = {0, 1, 2};
+    const std::vector<double> oldY = {1.0, 2.0, 3.0};
+    // The same last point as the old curve's, other points before it.
+    const std::vector<int> x = {0, 1, 2, 3};
+    const std::vector<double> y = {9.0, 8.0, 3.0, 4.0};
+    for (const bool otherDeleted : {true, false}) {
+        SCOPED_TRACE(otherDeleted ? "another curve deleted since" : "a failed deletion since");
+        graph.deletePlot(-1);
+        const int old = graph.plotXY(oldX.data(), oldY.data(), 3, 0xFF0000);
+        const int other = graph.plotXY(oldX.data(), oldY.data(), 3, 0x0000FF);
+        if (otherDeleted) {
+            ASSERT_EQ(graph.deletePlot(old), 0);
+            ASSERT_EQ(graph.deletePlot(other), 0);
+        } else {
+            ASSERT_EQ(graph.deletePlot(other), 0);
+            ASSERT_EQ(graph.deletePlot(old), 0);
+            ASSERT_EQ(graph.deletePlot(old), GRAPH_INVALID_PLOT);
+        }
+        const int plot = graph.plotXYAgain(old, x.data(), y.data(), 4, 0xFF0000);
+        ASSERT_GT(plot, 0);
+        ExpectSameCurve(graph, plot, x, y);
+    }
+}
+
 // Autoscaled axes follow what each plotted curve spans, as QCustomPlot measures it: points
 // without a value do not count, and a curve whose x turns back keeps its points in order.
 TEST_F(GraphWidgetTest, AutoscaledAxesSpanThePlottedPoints) {
