@@ -15,7 +15,7 @@ packages=(
     libmicrohttpd-dev libjpeg62-turbo-dev
     libxlsxwriter-dev libreoffice-calc-nogui
     libgtest-dev googletest libbenchmark-dev
-    xvfb xauth xdotool poppler-utils fonts-dejavu-core
+    xvfb xauth xdotool libxcb1-dev poppler-utils fonts-dejavu-core
 )
 
 missing=()
