@@ -509,6 +509,7 @@ enum EtapeSauvegarde {
 };
 
 std::function<bool(int)> observateur_sauvegarde;
+std::function<void()> avant_synchronisation;
 
 // False when a test stops the save after this step, as if the program had died there.
 bool etape_franchie(EtapeSauvegarde etape) {
@@ -558,6 +559,7 @@ int ecrire_fichier(const std::string& chemin, std::string_view contenu) {
         ecrit = fait > 0;
         if (ecrit) contenu.remove_prefix(static_cast<std::size_t>(fait));
     }
+    if (ecrit && avant_synchronisation) avant_synchronisation();
     ecrit = ecrit && ::fsync(fd) == 0;
     ecrit = ::close(fd) == 0 && ecrit;
     return ecrit ? kAucuneErreur : ERREUR_ECRITURE_FICHIER;
@@ -716,6 +718,10 @@ void reconstruire_menu_recent() {
 
 void observer_sauvegarde(std::function<bool(int)> observateur) {
     observateur_sauvegarde = std::move(observateur);
+}
+
+void observer_synchronisation(std::function<void()> observateur) {
+    avant_synchronisation = std::move(observateur);
 }
 
 int sauvegarde_fichier() {

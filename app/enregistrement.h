@@ -63,3 +63,6 @@ void fichier_recent(int menuBar, int menuItem);
 // false, Save stops there as if the program had died, leaving the files as they are (tests of
 // what a crash leaves). An empty function stops it.
 void observer_sauvegarde(std::function<bool(int)> observateur);
+// Calls `observateur` just before Save syncs each of its files to the disk, the data file first
+// (tests: a slow disk, during which they look at the screen). An empty function stops it.
+void observer_synchronisation(std::function<void()> observateur);

@@ -15,7 +15,7 @@ packages=(
     libmicrohttpd-dev libjpeg62-turbo-dev
     libxlsxwriter-dev libreoffice-calc-nogui
     libgtest-dev googletest libbenchmark-dev
-    xvfb xauth xdotool poppler-utils fonts-dejavu-core
+    xvfb xauth xdotool libxcb1-dev poppler-utils fonts-dejavu-core
     # A common desktop's fonts, for the tests' desktop setting (tests/fonts/desktop.conf):
     # Noto Sans, Noto Sans Mono, URW base 35, Cantarell.
     fonts-noto-core fonts-noto-mono fonts-urw-base35 fonts-cantarell

@@ -269,7 +269,7 @@ class GraphWidget : public QCustomPlot {
     void layOutXLabels();
     bool replotOnPaint_ = false; // resized since the last replot
     // Changes ask for one replot, posted to the event loop as a drawing request of the ui
-    // layer, which a window drawn alone holds back (ProcessPanelDrawEvents).
+    // layer.
     bool replotRequested_ = false;
     void scheduleReplot();
 

@@ -65,13 +65,17 @@ class PanelClient : public QWidget {
     int handle_;
 };
 
-// Remembers the size that code gave a panel, so that the resize events that follow it are
-// not taken for the user's.
+// Remembers the size that code gave a panel, so that the resize event that follows it is not
+// taken for the user's; once that one is delivered, the user may choose the same size again.
 struct ResizeFilter {
     QSize expected;
     QElapsedTimer zoomChangedByCode;
-    bool IsUsers(const QSize& size) const {
-        if (ChangedByCode() || size == expected) return false;
+    bool IsUsers(const QSize& size) {
+        if (size == expected) {
+            expected = QSize();
+            return false;
+        }
+        if (ChangedByCode()) return false;
         return !zoomChangedByCode.isValid() || zoomChangedByCode.elapsed() > 500;
     }
 };
@@ -93,7 +97,7 @@ class TopLevelWindow : public QMainWindow {
     }
     void resizeEvent(QResizeEvent* event) override {
         QMainWindow::resizeEvent(event);
-        if (isVisible() && resizes.IsUsers(event->size()) && event->spontaneous())
+        if (resizes.IsUsers(event->size()) && isVisible() && event->spontaneous())
             CallPanelCallback(handle_, EVENT_PANEL_SIZE, 0, 0);
     }
 
@@ -335,7 +339,8 @@ void SetClientRect(Panel& panel, const QRect& rect) {
     if (TopLevelWindow* window = WindowOf(panel)) {
         const int bar = MenuBarHeight(panel);
         const QSize full(size.width(), size.height() + bar);
-        window->resizes.expected = full;
+        // No resize event follows a size the window already has.
+        window->resizes.expected = window->size() == full ? QSize() : full;
         if (!panel.sizable) window->setFixedSize(full); // the user may not resize it
         window->setGeometry(rect.x(), rect.y() - bar, full.width(), full.height());
         return;

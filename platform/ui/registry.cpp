@@ -9,8 +9,6 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QPointer>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -281,96 +279,30 @@ int ProcessDrawEvents() {
     return 0;
 }
 
-namespace {
-
-// While alive, the drawing that the other windows ask for (their update requests, their graphs'
-// replots, and a display's request to draw again a part it had hidden) waits, and is asked for
-// again at the end: those windows are drawn once, when the event loop takes over, and not at
-// each step of the work that one window shows.
-class OtherWindowsWait : public QObject {
-  public:
-    explicit OtherWindowsWait(const QWidget* drawn) : drawn_(drawn) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~OtherWindowsWait() override {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const Held& request : held_)
-            if (request.receiver)
-                QCoreApplication::postEvent(request.receiver, new QEvent(request.type),
-                                            request.type == QEvent::UpdateRequest
-                                                ? Qt::LowEventPriority
-                                                : Qt::NormalEventPriority);
-        for (const QPointer<QWidget>& window : exposed_)
-            if (window) window->update();
-    }
-    OtherWindowsWait(const OtherWindowsWait&) = delete;
-    OtherWindowsWait& operator=(const OtherWindowsWait&) = delete;
-
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Expose) return holdExposure(receiver);
-        if (type != QEvent::UpdateRequest && type != DrawingRequest()) return false;
-        if (receiver == drawn_ || receiver == drawn_->windowHandle()) return false;
-        if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == drawn_)
-            return false;
-        held_.push_back({receiver, type});
-        return true;
-    }
-
-  private:
-    // A window shown before, which the display shows again (a popup over it went away, on a
-    // display that does not keep what windows hide), is drawn again by the event loop. A window
-    // shown for the first time, or hidden, is left to Qt.
-    bool holdExposure(QObject* receiver) {
-        if (!receiver->isWindowType() || receiver == drawn_->windowHandle()) return false;
-        const auto* handle = static_cast<QWindow*>(receiver);
-        if (!handle->isExposed()) return false;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->windowHandle() != handle) continue;
-            if (!window->testAttribute(Qt::WA_Mapped)) return false;
-            exposed_.emplace_back(window);
-            return true;
-        }
-        return false;
-    }
-
-    struct Held {
-        QPointer<QObject> receiver;
-        QEvent::Type type;
-    };
-    const QWidget* drawn_;
-    std::vector<Held> held_;
-    std::vector<QPointer<QWidget>> exposed_;
-};
-
-} // namespace
-
 int ProcessPanelDrawEvents(int panel) {
     EnsureApplication();
     Panel* target = FindPanel(panel);
     if (!target) return UIE_INVALID_PANEL;
     if (!target->frame || !target->frame->isVisible()) return 0;
-    QWidget* window = target->frame->window();
-    const QWindow* handle = window->windowHandle();
-    const bool exposed = handle && handle->isExposed();
-    if (exposed && target->drawnAlone.isValid()) {
-        // The screen shows one picture a frame: changes made within a frame are drawn with the
-        // next ones, or by the event loop.
-        const QScreen* screen = window->screen();
-        const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
-        if (target->drawnAlone.nsecsElapsed() < static_cast<qint64>(1e9 / rate)) return 0;
-    }
     TimerHold hold;
+    QWidget* window = target->frame->window();
     QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
-    if (!exposed) {
-        // A window just shown is drawn once the display has exposed it: until then the events
-        // are processed, but the other windows are not drawn.
-        OtherWindowsWait others(window);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // What the display asks for is done too: a window that a dialog uncovered is drawn again
+    // before the work goes on.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!target->exposureAwaited) {
+        // A window just shown is drawn once the display has exposed it, which may take a round
+        // trip to the X server; a display that does not show it is not waited for again.
+        target->exposureAwaited = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(window->windowHandle() && window->windowHandle()->isExposed()) &&
+               waited.elapsed() < 1000) {
+            QThread::msleep(1);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     }
-    // Only what changed in the window is drawn again.
-    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
-    target->drawnAlone.start();
+    window->repaint();
     return 0;
 }
 

@@ -375,9 +375,9 @@ int RunUserInterface();
 int QuitUserInterface(int code);
 // Draws what is pending (panels shown or changed by code) without running callbacks.
 int ProcessDrawEvents();
-// Same, but of all the windows only the panel's own is drawn, only what changed in it, and at
-// most once a frame of its screen: a progress popup that shows the work of a callback. What is
-// not drawn yet, and the other windows, are drawn once the event loop takes over.
+// Same, but of all the windows only the panel's own is drawn again, at once, and what the
+// display asks for: a progress popup that shows the work of a callback, each change on the
+// screen before the work goes on. A window just shown is first waited for (a second at most).
 int ProcessPanelDrawEvents(int panel);
 int SetWaitCursor(int on);
 void CVI_Beep();

@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QAction>
 #include <QFont>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QJsonObject>
 #include <QLabel>
@@ -126,7 +125,7 @@ struct Panel {
     bool closable = true;
     bool installedAsPopup = false;
     int activeControl = 0;
-    QElapsedTimer drawnAlone; // when ProcessPanelDrawEvents last drew the panel's window
+    bool exposureAwaited = false; // ProcessPanelDrawEvents waited for its window to show
 };
 
 struct MenuEntry {
@@ -179,8 +178,7 @@ Registry& registry();
 // Creates the QApplication when the program has not made one.
 void EnsureApplication();
 // The event by which a widget asks the event loop for drawing work of its own (a graph's
-// replot): posted to the widget, held back with the update requests while another window alone
-// is drawn (ProcessPanelDrawEvents).
+// replot), posted to the widget.
 QEvent::Type DrawingRequest();
 // The directory of the running program; relative resource names are taken from it.
 QString ProgramDirectory();

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -148,7 +147,7 @@ class PaintCounter : public QObject {
     const QWidget* window_;
 };
 
-TEST_F(Timers, APanelsOwnDrawingShowsItsChangesAndLeavesTheOtherWindowsForLater) {
+TEST_F(Timers, APanelsOwnDrawingShowsItsChangesAtOnceAndWhatTheDisplayAsksOfTheOthers) {
     constexpr int TEXT = 2;
     constexpr int BAR = 5;
     const int main = Load(MAIN);
@@ -179,24 +178,18 @@ TEST_F(Timers, APanelsOwnDrawingShowsItsChangesAndLeavesTheOtherWindowsForLater)
         const QImage before = onScreen();
         ASSERT_FALSE(before.isNull());
 
+        EXPECT_GT(mainPaints.paints, 0) << "the part the display asked for is drawn";
+
         SetCtrlVal(progress, BAR, 100);
         SetCtrlVal(progress, TEXT, "CH1   100 %");
-        // Drawn at the next frame of the screen.
+        ASSERT_EQ(ProcessPanelDrawEvents(progress), 0); // drawn at once: the work may block next
         const QColor filled = PanelWidget(progress)->palette().color(QPalette::Highlight);
-        QImage after = before;
-        QElapsedTimer waited;
-        waited.start();
-        while (after.pixelColor(barEnd) != filled && waited.elapsed() < 5000) {
-            ASSERT_EQ(ProcessPanelDrawEvents(progress), 0);
-            after = onScreen();
-        }
+        const QImage after = onScreen();
         EXPECT_NE(before.pixelColor(barEnd), filled) << round;
         EXPECT_EQ(after.pixelColor(barEnd), filled) << "the bar is drawn full";
         EXPECT_NE(before.copy(text), after.copy(text)) << "the new text is drawn";
-        EXPECT_EQ(mainPaints.paints, 0) << "the main window waits for the event loop";
 
         PumpEvents();
-        EXPECT_GT(mainPaints.paints, 0) << "then it is drawn";
         DiscardPanel(progress);
         PumpEvents();
     }

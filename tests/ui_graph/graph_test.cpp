@@ -803,19 +803,11 @@ TEST_F(GraphControlTest, AChangedGraphIsReplottedOnceByTheEventLoop) {
     const double y[] = {3, 4, 5};
     ASSERT_GT(PlotXY(panel, 3, x, y, 3, 0xFF0000), 0);
     ASSERT_GT(PlotLine(panel, 3, 0, 1, 2, 1, VAL_BLACK), 0);
-
-    // Another window drawn alone (a progress popup, just shown) leaves the graph's replot to
-    // the event loop.
-    const int popup = LoadPanel(0, UI_GRAPH_TEST_UIR, 1);
-    ASSERT_GT(popup, 0);
-    DisplayPanel(popup);
-    ASSERT_EQ(ProcessPanelDrawEvents(popup), 0);
     EXPECT_EQ(replots.count(), 0);
 
     ProcessDrawEvents();
     EXPECT_EQ(replots.count(), 1) << "both changes, in one replot";
     EXPECT_EQ(graph->graphCount(), 1);
-    DiscardPanel(popup);
 }
 
 TEST_F(GraphControlTest, ResourceKeysGiveTheLook) {
