@@ -286,10 +286,6 @@ int ProcessPanelDrawEvents(int panel) {
     if (!target->frame || !target->frame->isVisible()) return 0;
     TimerHold hold;
     QWidget* window = target->frame->window();
-    QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
-    // What the display asks for is done too: a window that a dialog uncovered is drawn again
-    // before the work goes on.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!target->exposureAwaited) {
         // A window just shown is drawn once the display has exposed it, which may take a round
         // trip to the X server; a display that does not show it is not waited for again.
@@ -302,7 +298,11 @@ int ProcessPanelDrawEvents(int panel) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    window->repaint();
+    // What changed in the panel is drawn by the update requests its changes posted, and what
+    // the display asks for is done too: a window that a dialog uncovered is drawn again before
+    // the work goes on.
+    QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return 0;
 }
 
