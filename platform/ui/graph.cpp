@@ -281,11 +281,11 @@ GraphWidget::Extent GraphWidget::extentOf(const QCPCurve& curve) {
 }
 
 int GraphWidget::plotXY(const double* x, const double* y, int count, int color) {
-    return plotPoints(x, y, count, color);
+    return plotPoints(x, y, count, color, DeletedCurve{});
 }
 
 int GraphWidget::plotXY(const int* x, const double* y, int count, int color) {
-    return plotPoints(x, y, count, color);
+    return plotPoints(x, y, count, color, DeletedCurve{});
 }
 
 int GraphWidget::plotXYAgain(int deleted, const int* x, const double* y, int count, int color) {

@@ -250,7 +250,7 @@ class GraphWidget : public QCustomPlot {
     int addPlot(PlotKind kind, QCPAbstractPlottable* plottable, QCPItemText* text, int color,
                 const Extent& extent);
     template <typename X>
-    int plotPoints(const X* x, const double* y, int count, int color, DeletedCurve start = {});
+    int plotPoints(const X* x, const double* y, int count, int color, DeletedCurve start);
     template <typename X> int plotUnsorted(const X* x, const double* y, int count, int color);
     static Extent extentOf(const QCPCurve& curve);
     QCPAxis* axisOf(int axis) const;

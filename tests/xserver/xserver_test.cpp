@@ -10,6 +10,7 @@
 //    its data windows inside itself each time.
 #include "../support/app_state.h"
 #include "../support/first_start_settings.h"
+#include "../support/programme.h"
 #include "../support/xdotool.h"
 #include "callbacks.h"
 #include "enregistrement.h"
@@ -299,6 +300,10 @@ class EcranX : public ::testing::Test {
         instruments_.clear();
         SetProgramDirectoryForTesting("");
         fs::remove_all(dossier_);
+        // The sample arrays that the recording and Open allocated.
+        programme::liberer_tableaux();
+        std::free(ope);
+        ope = nullptr;
     }
 
     fs::path dossier_;
