@@ -13,6 +13,13 @@ names=("$@")
 if ((${#names[@]} == 0)); then
     for seeds in "$root"/fuzz/corpus/*/; do names+=("$(basename "$seeds")"); done
 fi
+# Qt (the tests, and the build that lists them) wants a runtime folder of the user's; without
+# one it makes one in the temporary directory and leaves it there.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    mkdir -p -m 700 "$build/runtime"
+    XDG_RUNTIME_DIR="$(cd "$build/runtime" && pwd)"
+    export XDG_RUNTIME_DIR
+fi
 CC=clang CXX=clang++ "$root/scripts/setup.sh" "$build" -DKAVLOR_FUZZ=ON
 
 export QT_QPA_PLATFORM=offscreen
