@@ -5,7 +5,7 @@
 // drawn too. Checked on the drawn widgets and on their pictures, not on the data behind.
 #include "callbacks.h"
 #include "../support/app_state.h"
-#include "../support/first_start_settings.h"
+#include "../support/program_folder.h"
 #include "fenetre.h"
 #include "fichiers.h"
 #include "graph.h"
@@ -111,31 +111,10 @@ class FenetrePrincipale : public ::testing::Test {
     void SetUp() override {
         SetLocalTimeForTesting([] { return LocalDateTime{2010, 3, 18, 9, 5, 3}; });
         dossier_ = fs::temp_directory_path() / ("kavlor-render-" + std::to_string(::getpid()));
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
-        SetProgramDirectoryForTesting("");
-        const fs::path programme = GetProjectDir();
-        for (const char* nom : {"KAVLOR.UIR", "toolbar", "kavlorgb.hhh", "kavlorfr.hhh",
-                                "kavloral.hhh", "kavlores.hhh", "kavlorit.hhh"})
-            fs::create_symlink(programme / nom, dossier_ / nom);
-        // The first-start settings (main window at 25, 5, 350 x 580, absolute time, English).
-        std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary)
-            << reglages_ini::texte({.repertoire_export = dossier_.string()});
-        SetProgramDirectoryForTesting(dossier_.string());
+        programme::preparer_dossier(dossier_);
         reset_shared_state();
         enregistrer_callbacks();
-        for (int voie : {1, 2}) {
-            instruments_.push_back(std::make_unique<kv517sim::Kv517Sim>());
-            instruments_.back()->use_as_com(voie);
-        }
-        instruments_[0]->set_value_source(
-            [](const std::string& commande, const kv517sim::SimStatus&) {
-                return commande == "30" ? kv517sim::frame("229.87", " V")
-                                        : kv517sim::frame(" 50.00", " H");
-            });
-        instruments_[1]->set_value_source([](const std::string&, const kv517sim::SimStatus&) {
-            return kv517sim::frame("12.345", " A");
-        });
+        instruments_ = programme::deux_instruments();
     }
 
     void TearDown() override {

@@ -9,7 +9,7 @@
 //  - Resized by another client to 1500 x 900 and back to its start size, the main window tiles
 //    its data windows inside itself each time.
 #include "../support/app_state.h"
-#include "../support/first_start_settings.h"
+#include "../support/program_folder.h"
 #include "../support/programme.h"
 #include "../support/xdotool.h"
 #include "callbacks.h"
@@ -234,30 +234,10 @@ class EcranX : public ::testing::Test {
   protected:
     void SetUp() override {
         dossier_ = fs::temp_directory_path() / ("kavlor-xserver-" + std::to_string(::getpid()));
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
-        SetProgramDirectoryForTesting("");
-        const fs::path programme = GetProjectDir();
-        for (const char* nom : {"KAVLOR.UIR", "toolbar", "kavlorgb.hhh", "kavlorfr.hhh",
-                                "kavloral.hhh", "kavlores.hhh", "kavlorit.hhh", "kavlor.xl"})
-            fs::create_symlink(programme / nom, dossier_ / nom);
-        std::ofstream(dossier_ / "KAVLOR.INI", std::ios::binary)
-            << reglages_ini::texte({.repertoire_export = dossier_.string()});
-        SetProgramDirectoryForTesting(dossier_.string());
+        programme::preparer_dossier(dossier_);
         reset_shared_state();
         enregistrer_callbacks();
-        for (int voie : {1, 2}) {
-            instruments_.push_back(std::make_unique<kv517sim::Kv517Sim>());
-            instruments_.back()->use_as_com(voie);
-        }
-        instruments_[0]->set_value_source(
-            [](const std::string& commande, const kv517sim::SimStatus&) {
-                return commande == "30" ? kv517sim::frame("229.87", " V")
-                                        : kv517sim::frame(" 50.00", " H");
-            });
-        instruments_[1]->set_value_source([](const std::string&, const kv517sim::SimStatus&) {
-            return kv517sim::frame("12.345", " A");
-        });
+        instruments_ = programme::deux_instruments();
 
         ASSERT_EQ(demarrage("KAVLOR.UIR"), 0);
         const int principale = Fen_princ[PANEL_PRINCIPAL];
